@@ -9,3 +9,9 @@ int writeContactSheet(const std::string& outRoot, const std::string& band, const
 {
     return (outRoot.empty() || band.empty() || outPng.empty()) ? 1 : 0;
 }
+
+bool artPictureSize(const std::string& name, double& wPts, double& hPts)
+{
+    wPts = hPts = 0;
+    return !name.empty() && false;
+}
