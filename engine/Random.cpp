@@ -1,0 +1,39 @@
+#include "engine/Random.h"
+
+#include <cstdlib>
+
+namespace engine {
+
+namespace {
+RandomBackend*& current() {
+    static RandomBackend* backend = nullptr;
+    return backend;
+}
+RealRandom& realRandom() {
+    static RealRandom random;
+    return random;
+}
+}  // namespace
+
+uint32_t Random::next32() { return backend().next32(); }
+
+void Random::setBackend(RandomBackend* backend) { current() = backend; }
+
+RandomBackend& Random::backend() {
+    RandomBackend* b = current();
+    return b ? *b : realRandom();
+}
+
+uint32_t RealRandom::next32() { return arc4random(); }
+
+uint32_t FakeRandom::next32() {
+    ++calls_;
+    if (!queue_.empty()) {
+        uint32_t v = queue_.front();
+        queue_.pop_front();
+        return v;
+    }
+    return static_cast<uint32_t>(engine_());
+}
+
+}  // namespace engine
