@@ -30,6 +30,8 @@ public:
     void unschedule(const std::string& key, const Node* target);
     bool isScheduled(const std::string& key, const Node* target) const;
     void unscheduleAllForTarget(const Node* target);
+    // Everything about a target that is going away, its pause included.
+    void removeTarget(const Node* target);
     void removeAll();
 
     // A paused target's updates and timers neither run nor accumulate time.

@@ -42,7 +42,8 @@ public:
     void removeDelegate(TargetedTouchDelegate* delegate);
     void removeDelegate(StandardTouchDelegate* delegate);
     void removeAllDelegates();
-    bool hasDelegate(const void* delegate) const;
+    bool hasDelegate(const TargetedTouchDelegate* delegate) const;
+    bool hasDelegate(const StandardTouchDelegate* delegate) const;
 
     // One event. Began, Ended, Cancelled list the changing touches; a Moved event carries
     // every touch that is down (the listed ones with their new locations).
@@ -58,15 +59,21 @@ public:
 
 private:
     struct Handler;
-    void addHandler(Handler handler);
-    void removeHandler(const void* delegate);
+    // A queued change: an add when handler is set, else a removal of `ref`.
+    struct Change {
+        Handler* handler;
+        const Ref* ref;
+    };
+    void addHandler(Handler* handler);
+    void removeHandler(const Ref* ref);
+    bool hasRef(const Ref* ref) const;
+    void apply(const Change& change);
     void applyPending();
     void deliver(TouchPhase phase, std::vector<Touch*> touches);
 
     std::vector<Handler*> targeted_;
     std::vector<Handler*> standard_;
-    std::vector<Handler*> pendingAdds_;
-    std::vector<const void*> pendingRemoves_;
+    std::vector<Change> pending_;
     std::map<int, Touch*> down_;  // retained, by ascending id
     int dispatching_ = 0;
     bool enabled_ = true;

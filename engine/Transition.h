@@ -13,8 +13,9 @@ public:
     ~TransitionFade() override;
 
     float duration() const { return duration_; }
-    float elapsed() const { return elapsed_; }
-    bool isFinished() const { return elapsed_ >= duration_; }
+    float elapsed() const { return static_cast<float>(elapsed_); }
+    // Within 1 µs of the end counts as the end, so 30 steps of 1/60 s make 0.5 s.
+    bool isFinished() const { return elapsed_ + 1e-6 >= duration_; }
     Scene* incomingScene() const { return in_.get(); }
     Scene* outgoingScene() const { return out_.get(); }
     // The overlay's alpha at the current time.
@@ -29,9 +30,11 @@ private:
     void advance(float dt);
     // Exits and releases the outgoing scene; returns the incoming one (still entered).
     Scene* finish();
+    // Exits both scenes (the director ends or resets mid-fade).
+    void abandon();
 
     float duration_ = 0;
-    float elapsed_ = 0;
+    double elapsed_ = 0;
     Color3B color_;
     RefPtr<Scene> in_;
     RefPtr<Scene> out_;
