@@ -1,0 +1,66 @@
+#pragma once
+// The persistent store: named text values in table `var` and one result row per level in
+// table `level`, in the SQLite file "brambleshot.db" of the app's private folder.
+#include <pthread.h>
+
+#include <string>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SQLiteDatabase {
+public:
+    SQLiteDatabase();
+    virtual ~SQLiteDatabase();
+    SQLiteDatabase(const SQLiteDatabase&) = delete;
+    SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
+
+    // Opens the file in the folder the Java side reports and creates missing tables.
+    // A file that cannot be opened shows a message box; the store then answers defaults.
+    bool Init();
+    // The same on an explicit file path (tests and tools).
+    bool InitWithPath(const std::string& path);
+    bool IsOpen() const { return db_ != nullptr; }
+
+    // ---- variables (every value is text) ----
+    bool VarExist(const std::string& name);
+    // True only when the value was written.
+    bool SetVar(const std::string& name, const std::string& value);
+    std::string GetVar(const std::string& name, const std::string& defaultValue);
+
+    bool SetVarAsInt(const std::string& name, int value);
+    bool SetVarAsFloat(const std::string& name, float value);
+    bool SetVarAsBool(const std::string& name, bool value);
+    int GetVarAsInt(const std::string& name, int defaultValue);
+    float GetVarAsFloat(const std::string& name, float defaultValue);
+    bool GetVarAsBool(const std::string& name, bool defaultValue);
+
+    // ---- levels (ids inclusive) ----
+    int GetLastLevelAttempted(int firstId, int lastId);
+    int GetLastLevelCompleted(int firstId, int lastId);
+    int GetGoldCount(int firstId, int lastId);
+    // "gold", "silver", "bronze" or "normal".
+    std::string GetLevelStatus(int id);
+    float GetLevelPercent(int id);
+    // Keeps the best score and counts already stored; true only when the row was written.
+    bool SetLevelData(int id, int time, int stars, int score, int enemyCount, int enemiesKilled);
+    // -1 when the level has no row.
+    int GetLevelTime(int id);
+
+    // Empties `level` and rebuilds `var` with only its seeds.
+    void Reset();
+
+private:
+    void _CheckTables();
+    bool _TableIsMissing(const std::string& name);
+    // Runs one statement that returns nothing; failures go to the log.
+    void _Exec(const char* sql);
+    // Prepares `sql`; on failure logs `errorFormat` with SQLite's message and returns null.
+    sqlite3_stmt* _Prepare(const std::string& sql, const char* errorFormat);
+    const char* _ErrorText() const;
+    // The level's enemy count and kills; false when it has no row or cannot be read.
+    bool _ReadLevelCounts(int id, int& enemyCount, int& enemiesKilled);
+
+    sqlite3* db_ = nullptr;
+    pthread_mutex_t mutex_;
+};
