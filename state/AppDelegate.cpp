@@ -1,0 +1,32 @@
+#include "state/AppDelegate.h"
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/UrlOpener.h"
+#include "engine/View.h"
+#include "state/GameData.h"
+#include "state/PlatformHelpers.h"
+
+// The loading screen (or the title screen on iOS) replaces this plain scene once it exists.
+engine::Scene* firstScene() { return engine::Scene::create(); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    engine::Director& director = engine::Director::instance();
+    director.setView(&engine::View::shared());
+    GameData.setDeviceSize(director.windowSize());
+    KiipHelper::init();
+    AppiraterHelper::AppLaunched(false);
+    director.setShowStats(false);
+    director.setFrameInterval(1.0 / 60);
+    director.run(firstScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    engine::Director::instance().stopLoop();
+    AppiraterHelper::AppEnteredForeground(false);
+}
+
+void AppDelegate::applicationWillEnterForeground() { engine::Director::instance().startLoop(); }
+
+void AppDelegate::openURL(const std::string& url) { engine::openURLThroughBridge(url); }
