@@ -36,18 +36,9 @@ std::string nested(int depth) {
     return s;
 }
 
-class Plist : public ::testing::Test {
+class Plist : public values_test::LeakCheckedTest {
 protected:
-    void SetUp() override {
-        AutoreleasePool::instance().drain();
-        live_ = Ref::liveObjects();
-    }
-    void TearDown() override {
-        AutoreleasePool::instance().drain();
-        EXPECT_EQ(Ref::liveObjects(), live_) << "objects leaked";
-    }
     TempDir dir_;
-    long live_ = 0;
 };
 
 TEST_F(Plist, ReadsEveryElementKindInFileOrder) {

@@ -7,6 +7,7 @@
 #include "engine/Array.h"
 #include "engine/Dictionary.h"
 #include "engine/String.h"
+#include "tests/engine/ValuesTestUtil.h"
 
 using engine::Array;
 using engine::AutoreleasePool;
@@ -16,18 +17,7 @@ using engine::String;
 
 namespace {
 
-class Values : public ::testing::Test {
-protected:
-    void SetUp() override {
-        AutoreleasePool::instance().drain();
-        live_ = Ref::liveObjects();
-    }
-    void TearDown() override {
-        AutoreleasePool::instance().drain();
-        EXPECT_EQ(Ref::liveObjects(), live_) << "objects leaked";
-    }
-    long live_ = 0;
-};
+class Values : public values_test::LeakCheckedTest {};
 
 struct Probe : Ref {
     explicit Probe(int* deaths = nullptr) : deaths_(deaths) {}

@@ -8,7 +8,10 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "engine/Log.h"
+#include "engine/Ref.h"
 
 namespace values_test {
 
@@ -26,6 +29,22 @@ public:
         return false;
     }
     std::vector<std::string> lines;
+};
+
+// Fails the test when it leaves objects alive after the pool drains.
+class LeakCheckedTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::AutoreleasePool::instance().drain();
+        live_ = engine::Ref::liveObjects();
+    }
+    void TearDown() override {
+        engine::AutoreleasePool::instance().drain();
+        EXPECT_EQ(engine::Ref::liveObjects(), live_) << "objects leaked";
+    }
+
+private:
+    long live_ = 0;
 };
 
 // A fresh directory under the system temp folder, removed with the object.
