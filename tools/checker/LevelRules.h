@@ -1,0 +1,51 @@
+// The rules a level file must meet: how the game's reader sees it, and whether the squirrel
+// can reach every key and the golden acorn by chains of jumps. Shared by the level checker
+// and the asset generator (which checks each level it writes).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace levelcheck {
+
+// Jump reach in design points: the highest step up and the widest gap between surfaces.
+constexpr double kMaxRise = 200.0;
+constexpr double kMaxGap = 200.0;
+constexpr double kFloorY = 44.0;
+// Standing squirrel: centre above its surface, body half sizes.
+constexpr double kStandHeight = 7.6;
+constexpr double kBodyHalfW = 18.5;
+constexpr double kBodyHalfH = 7.5;
+
+struct Fault {
+    int line = 0;
+    std::string message;
+};
+
+struct Options {
+    // Design size (pts) of a picture; the default uses the built-in table.
+    std::function<bool(const std::string&, double&, double&)> pictureSize;
+    // Name of the first band folder lacking the picture, "" when every band has it.
+    // Unset: pictures are not checked.
+    std::function<std::string(const std::string&)> missingBand;
+    // The number the file name gives; unset (< 0) skips the number and next checks.
+    int expectedNumber = -1;
+};
+
+// Design sizes of the pictures the rules measure (branches, key, acorns).
+bool defaultPictureSize(const std::string& name, double& w, double& h);
+
+// The next level the file should name.
+int expectedNext(int number);
+
+// The level number of a path ".../level<N>.xml"; false when the name has another form.
+bool numberFromFileName(const std::string& path, int& number);
+
+// Checks the bytes of one level file. An empty result means it passes.
+std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, const Options& options);
+
+// Reads a PNG file's pixel size from its header.
+bool pngSize(const std::string& path, int& w, int& h);
+
+} // namespace levelcheck

@@ -1,0 +1,658 @@
+#include "tools/gen/content_Levels.h"
+
+#include "tools/checker/LevelRules.h"
+#include "tools/gen/Art.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace content {
+namespace {
+
+using levelcheck::kMaxGap;
+using levelcheck::kMaxRise;
+
+constexpr int kFloor = 44;
+constexpr int kStartY = kFloor + 9;
+
+// A picture's design size: the art generator's own figure when it has one.
+void pictureSize(const std::string& name, double& w, double& h)
+{
+    if (artPictureSize(name, w, h))
+        return;
+    if (!levelcheck::defaultPictureSize(name, w, h))
+        w = h = 0;
+}
+
+int pictureWidth(const std::string& name)
+{
+    double w = 0, h = 0;
+    pictureSize(name, w, h);
+    return static_cast<int>(std::lround(w));
+}
+
+std::string attr(const char* name, const std::string& value)
+{
+    return std::string(" ") + name + "=\"" + xmlEscape(value) + "\"";
+}
+
+std::string attr(const char* name, int value)
+{
+    return attr(name, std::to_string(value));
+}
+
+std::string attr(const char* name, bool value)
+{
+    return attr(name, std::string(value ? "true" : "false"));
+}
+
+// A walkable top: the ground or the walking line of one branch.
+struct Spot {
+    double x1, x2, y;
+    int branchY = 0;   // picture top of the branch, 0 for the ground
+    bool ground = false;
+    bool reachable = false;
+    std::vector<std::pair<double, double>> used;      // taken stretches on top
+    std::vector<std::pair<double, double>> usedBelow; // taken stretches underneath (hives)
+
+    Spot(double left, double right, double top, int picTop, bool isGround)
+        : x1(left), x2(right), y(top), branchY(picTop), ground(isGround) {}
+    double length() const { return x2 - x1; }
+};
+
+bool overlaps(const std::vector<std::pair<double, double>>& used, double a, double b)
+{
+    for (const auto& u : used)
+        if (a < u.second && b > u.first)
+            return true;
+    return false;
+}
+
+enum class Kind { BirdBlue, BirdRed, BirdYellow, BirdPurple, SpiderBlack, SpiderTan, SpiderRed, SpiderGreen, SpiderYellow,
+                  SpiderYellowBig, EggBlack, EggRed, EggGreen, EggTan, Hive, BumbleHive };
+
+struct Weighted {
+    Kind kind;
+    int weight;
+    double fromDifficulty; // the kind joins once the level is at least this hard
+};
+
+// Each adventure's own creatures, as its sign shows them.
+std::vector<Weighted> themeOf(int adventure)
+{
+    switch (adventure) {
+    case 1: return {{Kind::BirdBlue, 3, 0}, {Kind::SpiderBlack, 3, 0}, {Kind::Hive, 2, 0}};
+    case 2: return {{Kind::BirdRed, 4, 0}, {Kind::SpiderTan, 4, 0}, {Kind::BirdBlue, 1, 0.4}, {Kind::Hive, 1, 0.6}};
+    case 3: return {{Kind::BirdYellow, 4, 0}, {Kind::EggBlack, 4, 0}, {Kind::SpiderBlack, 1, 0.4}, {Kind::BirdRed, 1, 0.6}};
+    case 4: return {{Kind::EggTan, 2, 0}, {Kind::EggRed, 2, 0}, {Kind::SpiderTan, 2, 0}, {Kind::SpiderRed, 2, 0}};
+    case 5: return {{Kind::BirdPurple, 4, 0}, {Kind::BumbleHive, 3, 0}, {Kind::Hive, 1, 0.4}, {Kind::BirdYellow, 1, 0.6}};
+    default: return {{Kind::EggGreen, 3, 0}, {Kind::SpiderGreen, 3, 0}, {Kind::SpiderYellow, 2, 0}, {Kind::SpiderYellowBig, 1, 0.5}};
+    }
+}
+
+const char* imageOf(Kind k)
+{
+    switch (k) {
+    case Kind::BirdBlue: return "bird_blue.png";
+    case Kind::BirdRed: return "bird_red.png";
+    case Kind::BirdYellow: return "bird_yellow.png";
+    case Kind::BirdPurple: return "bird_purple.png";
+    case Kind::SpiderBlack: return "spider_black.png";
+    case Kind::SpiderTan: return "spider_tan.png";
+    case Kind::SpiderRed: return "spider_red.png";
+    case Kind::SpiderGreen: return "spider_green.png";
+    case Kind::SpiderYellow: return "spider_yellow.png";
+    case Kind::SpiderYellowBig: return "spider_yellow_big.png";
+    case Kind::EggBlack: return "spider_egg.png";
+    case Kind::EggRed: return "red_spider_egg.png";
+    case Kind::EggGreen: return "green_spider_egg.png";
+    case Kind::EggTan: return "tan_spider_egg.png";
+    case Kind::Hive: return "beehive.png";
+    case Kind::BumbleHive: return "bumble_beehive.png";
+    }
+    return "";
+}
+
+bool isBird(Kind k) { return k <= Kind::BirdPurple; }
+bool isSpider(Kind k) { return k >= Kind::SpiderBlack && k <= Kind::SpiderYellowBig; }
+bool isEgg(Kind k) { return k >= Kind::EggBlack && k <= Kind::EggTan; }
+
+const char* const kBranches[] = {"branch1.png", "branch2.png", "branch3.png", "branch4.png", "branch5.png",
+                                 "branch6.png", "branch7.png", "branch8.png", "branch9.png", "branch10.png"};
+
+// One level under construction: the world first, then what stands in it.
+class Builder {
+public:
+    Builder(int number, uint64_t seed) : number_(number), rng_(seed) {}
+
+    std::string finish() const
+    {
+        std::string out = "<levelfile>\n";
+        out += "  <level" + attr("number", number_) + attr("music", std::string("FluffingADuck.mp3"))
+               + attr("next", levelcheck::expectedNext(number_)) + attr("width", width_) + attr("height", height_) + "/>\n";
+        static const int day[3][3] = {{30, 156, 215}, {150, 200, 230}, {244, 250, 253}};
+        static const int night[3][3] = {{30, 30, 61}, {45, 65, 120}, {109, 150, 173}};
+        static const char* const where[3] = {"top", "middle", "bottom"};
+        for (int i = 0; i < 3; ++i) {
+            const int* c = night_ ? night[i] : day[i];
+            out += "  <color" + attr("location", std::string(where[i])) + attr("r", c[0]) + attr("g", c[1]) + attr("b", c[2]) + "/>\n";
+        }
+        for (const std::string& line : world_)
+            out += "  " + line + "\n";
+        for (const std::string& line : things_)
+            out += "  " + line + "\n";
+        return out + "</levelfile>\n";
+    }
+
+    void setSize(int w, int h) { width_ = w; height_ = h; spots_.emplace_back(0, double(w), double(kFloor), 0, true); }
+    void setNight(bool night) { night_ = night; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Prng& rng() { return rng_; }
+    std::vector<Spot>& spots() { return spots_; }
+
+    void effect(const std::string& type) { world_.push_back("<effect" + attr("type", type) + "/>"); }
+    void sun(int x, int y) { world_.push_back("<sun" + attr("x", x) + attr("y", y) + attr("image", std::string("sun.png")) + "/>"); }
+    void cloud(int x, int y, int n)
+    {
+        world_.push_back("<cloud" + attr("x", x) + attr("y", y) + attr("image", "Cloud" + std::to_string(n) + ".png") + "/>");
+    }
+    void squirrel(int x)
+    {
+        startX_ = x;
+        world_.push_back("<squirrel" + attr("x", x) + attr("y", kStartY) + "/>");
+    }
+    void trunk(int x) { world_.push_back("<trunk" + attr("x", x) + attr("y", 0) + attr("image", std::string("trunk.png")) + attr("flipX", false) + "/>"); }
+
+    // A branch growing right from (or, flipped, left to) a trunk at tx, its walking line at s.
+    // Returns the index of its spot.
+    int branchOnTrunk(int tx, int s, const std::string& image, bool flip)
+    {
+        int w = pictureWidth(image);
+        int bx = flip ? tx + 10 - w : tx - 10;
+        return branch(bx, s, image, flip, false);
+    }
+
+    int freeBranch(int bx, int s, const std::string& image) { return branch(bx, s, image, false, true); }
+
+    void thing(const std::string& line) { things_.push_back(line); }
+    int startX() const { return startX_; }
+
+    // Marks every spot the squirrel can reach from the ground at its start.
+    void markReachable()
+    {
+        for (Spot& s : spots_)
+            s.reachable = false;
+        std::vector<size_t> todo{0};
+        spots_[0].reachable = true;
+        while (!todo.empty()) {
+            size_t i = todo.back();
+            todo.pop_back();
+            for (size_t j = 0; j < spots_.size(); ++j) {
+                if (spots_[j].reachable)
+                    continue;
+                double gap = std::max({0.0, spots_[j].x1 - spots_[i].x2, spots_[i].x1 - spots_[j].x2});
+                if (gap <= kMaxGap && spots_[j].y - spots_[i].y <= kMaxRise) {
+                    spots_[j].reachable = true;
+                    todo.push_back(j);
+                }
+            }
+        }
+    }
+
+private:
+    int branch(int bx, int s, const std::string& image, bool flip, bool trunkless)
+    {
+        int w = pictureWidth(image);
+        int by = s + 6;
+        world_.push_back("<branch" + attr("x", bx) + attr("y", by) + attr("image", image) + attr("flipX", flip) + "/>");
+        // Walking line from 20 to the tip; a free branch also stops spiders at its base.
+        world_.push_back("<block" + attr("x", 20) + attr("y", -6) + attr("width", (w - 36) / 2) + attr("height", 4) + attr("angle", 0) + attr("tag", 2) + "/>");
+        world_.push_back("<block" + attr("x", w - 16) + attr("y", -6) + attr("width", 8) + attr("height", 4) + attr("angle", 0) + attr("tag", 22) + "/>");
+        if (trunkless)
+            world_.push_back("<block" + attr("x", 4) + attr("y", -6) + attr("width", 8) + attr("height", 4) + attr("angle", 0) + attr("tag", 23) + "/>");
+        double x1 = flip ? bx : bx + (trunkless ? 4 : 20);
+        double x2 = flip ? bx + w - 20 : bx + w;
+        spots_.emplace_back(x1, x2, double(s), by, false);
+        return static_cast<int>(spots_.size()) - 1;
+    }
+
+    int number_;
+    Prng rng_;
+    int width_ = 1280, height_ = 720;
+    bool night_ = false;
+    int startX_ = 80;
+    std::vector<std::string> world_;
+    std::vector<std::string> things_;
+    std::vector<Spot> spots_;
+};
+
+// Resting placements on a surface s (design rules of the level layout).
+std::string keyAt(double cx, double s)
+{
+    return "<key" + attr("x", int(std::lround(cx)) - 15) + attr("y", int(s) + 31) + attr("image", std::string("key.png")) + attr("flipX", false) + "/>";
+}
+
+std::string goldenAt(double cx, double s)
+{
+    return "<super_acorn" + attr("x", int(std::lround(cx)) - 47) + attr("y", int(s) + 33) + attr("angle", 0) + attr("image", std::string("acorn_gold.png")) + "/>";
+}
+
+std::string acornAt(double cx, double s, int angle)
+{
+    return "<acorn" + attr("x", int(std::lround(cx)) - 7) + attr("y", int(s) + 28) + attr("angle", angle) + attr("image", std::string("acorn.png")) + "/>";
+}
+
+std::string birdAt(int x, int y, Kind k, int nestId, bool flip)
+{
+    return "<bird" + attr("x", x) + attr("y", y) + attr("speed", 1) + attr("flipX", flip) + attr("image", std::string(imageOf(k))) + attr("nestid", nestId) + "/>";
+}
+
+std::string nestAt(int x, double s, int id)
+{
+    return "<nest" + attr("x", x) + attr("y", int(s) + 28) + attr("image", std::string("Birdnest.png")) + attr("id", id) + "/>";
+}
+
+std::string spiderAt(int cx, double s, Kind k, bool flip)
+{
+    return "<spider" + attr("x", cx) + attr("y", int(s) + 20) + attr("speed", 1) + attr("image", std::string(imageOf(k))) + attr("flipX", flip) + "/>";
+}
+
+std::string eggAt(int x, double s, Kind k)
+{
+    return "<egg" + attr("x", x) + attr("y", int(s) + 26) + attr("image", std::string(imageOf(k))) + "/>";
+}
+
+std::string hiveAt(int x, int branchY, Kind k)
+{
+    return "<beehive" + attr("x", x) + attr("y", branchY - 35) + attr("image", std::string(imageOf(k))) + "/>";
+}
+
+void sky(Builder& b, bool night)
+{
+    Prng& r = b.rng();
+    if (night) {
+        b.effect(r.chance(0.3) ? (r.chance(0.5) ? "StormyNight" : "DimStars") : "Stars");
+        if (r.chance(0.4))
+            b.cloud(r.range(-100, 400), r.range(220, 300), r.range(1, 4));
+        return;
+    }
+    if (r.chance(0.15))
+        b.effect(r.chance(0.5) ? "Rain" : "WindyRain");
+    else
+        b.sun(r.range(300, 400), r.range(290, 315));
+    int clouds = r.range(1, 3);
+    for (int i = 0; i < clouds; ++i)
+        b.cloud(r.range(-100, 420), r.range(200, 300), r.range(1, 4));
+}
+
+// Takes a free stretch of `need` points on a spot; returns its centre or a negative value.
+double claim(Spot& s, double need, Prng& r, double minX = -1e9, double maxX = 1e9)
+{
+    double lo = std::max(s.x1 + need / 2 + 6, minX), hi = std::min(s.x2 - need / 2 - 6, maxX);
+    if (hi < lo)
+        return -1;
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        double cx = std::floor(r.real(lo, hi));
+        if (!overlaps(s.used, cx - need / 2 - 4, cx + need / 2 + 4)) {
+            s.used.push_back({cx - need / 2, cx + need / 2});
+            return cx;
+        }
+    }
+    return -1;
+}
+
+// The tutorial, as its scripted demo expects: walk right along open ground, then jump.
+std::string tutorialWalk(uint64_t seed)
+{
+    Builder b(0, seed);
+    b.setSize(1280, 720);
+    b.sun(340, 305);
+    b.cloud(40, 280, 2);
+    b.cloud(260, 240, 4);
+    b.squirrel(80);
+    b.trunk(460);
+    b.trunk(1000);
+    int low = b.branchOnTrunk(460, 210, "branch9.png", false);   // walking line x 470-750
+    int high = b.branchOnTrunk(1000, 350, "branch3.png", true);  // x 750-990
+    b.thing(acornAt(620, b.spots()[low].y, 0));
+    b.thing(acornAt(820, b.spots()[high].y, 15));
+    b.thing(keyAt(710, b.spots()[low].y));
+    b.thing(goldenAt(930, b.spots()[high].y));
+    return b.finish();
+}
+
+// Two demo throws pass through the blue bird's patrol.
+std::string tutorialThrow(uint64_t seed)
+{
+    Builder b(1, seed);
+    b.setSize(1280, 720);
+    b.sun(360, 300);
+    b.cloud(120, 260, 1);
+    b.squirrel(100);
+    b.trunk(800);
+    int low = b.branchOnTrunk(800, 180, "branch5.png", false);   // x 810-990
+    int high = b.branchOnTrunk(800, 320, "branch7.png", true);   // x 570-790
+    b.thing(birdAt(100 + 200, kStartY + 50, Kind::BirdBlue, 0, false));
+    b.thing(acornAt(600, kFloor, 0));
+    b.thing(acornAt(900, b.spots()[low].y, 10));
+    b.thing(acornAt(640, b.spots()[high].y, 0));
+    b.thing(goldenAt(700, b.spots()[high].y));
+    return b.finish();
+}
+
+// Three demo throws hit a hive hanging low under a branch.
+std::string tutorialHive(uint64_t seed)
+{
+    Builder b(2, seed);
+    b.setSize(1280, 720);
+    b.sun(320, 310);
+    b.cloud(200, 270, 3);
+    b.squirrel(100);
+    b.trunk(250);
+    b.trunk(700);
+    // Hive body centre at the squirrel's start + (230, 13): top-left (310, 97), branch top 132.
+    b.branchOnTrunk(250, 126, "branch2.png", false);              // x 260-390
+    int low = b.branchOnTrunk(700, 200, "branch6.png", false);    // x 710-910
+    int high = b.branchOnTrunk(700, 340, "branch3.png", true);    // x 450-690
+    b.thing("<beehive" + attr("x", 310) + attr("y", 97) + attr("image", std::string("beehive.png")) + "/>");
+    b.thing(acornAt(520, kFloor, 0));
+    b.thing(acornAt(800, b.spots()[low].y, 0));
+    b.thing(acornAt(600, b.spots()[high].y, 20));
+    b.thing(goldenAt(520, b.spots()[high].y));
+    return b.finish();
+}
+
+Kind pickKind(const std::vector<Weighted>& theme, double difficulty, Prng& r)
+{
+    int total = 0;
+    for (const Weighted& w : theme)
+        if (difficulty >= w.fromDifficulty)
+            total += w.weight;
+    int pick = r.range(0, total - 1);
+    for (const Weighted& w : theme) {
+        if (difficulty < w.fromDifficulty)
+            continue;
+        if (pick < w.weight)
+            return w.kind;
+        pick -= w.weight;
+    }
+    return theme.front().kind;
+}
+
+// A bird's patrol box must stay inside the level and clear of every walked surface.
+bool birdFits(Builder& b, int x, int y)
+{
+    if (x - 30 < 0 || x + 230 > b.width() || y - 32 < kFloor || y + 32 > b.height() - 40)
+        return false;
+    for (const Spot& s : b.spots()) {
+        if (s.x2 < x - 30 || s.x1 > x + 230)
+            continue;
+        bool above = y - 32 >= s.y + 50;
+        bool below = y + 32 <= s.y - 40;
+        if (!above && !below)
+            return false;
+    }
+    // Nothing attacks the squirrel where it starts.
+    return std::hypot(std::max(0.0, double(x - 30 - b.startX())), double(y - kStartY)) > 150 + 40;
+}
+
+bool farFromStart(const Builder& b, double x, double y)
+{
+    return std::hypot(x - b.startX(), y - kStartY) > 150;
+}
+
+std::string generatedLevel(int number, uint64_t seed)
+{
+    const int adventure = (number - 1) / 30 + 1;
+    const int index = (number - 1) % 30 + 1;
+    const double d = (index - 1) / 29.0;
+    Builder b(number, seed);
+    Prng& r = b.rng();
+
+    int width = std::clamp(1280 + int(d * 1400) + (adventure - 1) * 60 + r.range(-100, 300), 1280, 3200);
+    int height = std::clamp(720 + int(d * 420) + (adventure - 1) * 25 + r.range(0, 120), 720, 1400);
+    b.setSize(width, height);
+    bool night = r.chance(adventure == 4 || adventure == 6 ? 0.3 : 0.15) && index > 2;
+    b.setNight(night);
+    sky(b, night);
+    b.squirrel(r.range(60, 110));
+
+    // Early levels ask for small steps up; later ones for nearly the full jump.
+    const bool early = (adventure == 1 && index <= 15) || index <= 6;
+    const int maxStep = early ? 150 : 150 + int(40 * d);
+    const int minStep = maxStep - 45;
+    const int topSurface = height - 110;
+
+    std::vector<int> trees;
+    for (int x = r.range(300, 380); x < width - 220; x += r.range(330, 470) + int(d * 80))
+        trees.push_back(x);
+    for (int tx : trees)
+        b.trunk(tx);
+
+    std::vector<int> branchSpots;
+    for (size_t t = 0; t < trees.size(); ++t) {
+        const int tx = trees[t];
+        const int leftRoom = t == 0 ? tx - 40 : int((tx - trees[t - 1]) * 0.6);
+        const int rightRoom = t + 1 == trees.size() ? width - tx - 40 : int((trees[t + 1] - tx) * 0.6);
+        bool flip = r.chance(0.5);
+        // Trees of different heights leave open sky for the birds.
+        const int treeTop = topSurface - (t % 2 == 1 ? r.range(80, 320) : r.range(0, 120));
+        for (int s = kFloor + r.range(100, maxStep); s <= treeTop; s += r.range(minStep, maxStep)) {
+            int room = std::min(300, flip ? leftRoom : rightRoom);
+            std::vector<const char*> fit;
+            for (const char* name : kBranches)
+                if (pictureWidth(name) <= room)
+                    fit.push_back(name);
+            if (fit.empty()) {
+                flip = !flip;
+                continue;
+            }
+            branchSpots.push_back(b.branchOnTrunk(tx, s, fit[r.range(0, int(fit.size()) - 1)], flip));
+            flip = !flip;
+        }
+    }
+    // Free-floating branches between trees on harder levels.
+    if (d > 0.3) {
+        for (size_t t = 0; t + 1 < trees.size(); ++t) {
+            if (!r.chance(0.25 + 0.4 * d))
+                continue;
+            const char* name = r.chance(0.5) ? "branch1.png" : "branch10.png";
+            int w = pictureWidth(name);
+            int mid = (trees[t] + trees[t + 1]) / 2;
+            int s = r.range(200, std::max(200, topSurface - 60));
+            int bx = std::clamp(mid - w / 2, 20, width - w - 20);
+            branchSpots.push_back(b.freeBranch(bx, s, name));
+        }
+    }
+    b.markReachable();
+
+    std::vector<int> reachable;
+    for (int i : branchSpots)
+        if (b.spots()[i].reachable && b.spots()[i].length() >= 80)
+            reachable.push_back(i);
+    // Higher and farther from the start is harder to get to.
+    std::sort(reachable.begin(), reachable.end(), [&](int a, int c) {
+        const Spot& sa = b.spots()[a];
+        const Spot& sc = b.spots()[c];
+        double ka = sa.y + 0.25 * std::fabs((sa.x1 + sa.x2) / 2 - b.startX());
+        double kc = sc.y + 0.25 * std::fabs((sc.x1 + sc.x2) / 2 - b.startX());
+        return ka != kc ? ka < kc : a < c;
+    });
+    if (reachable.empty())
+        return "";
+    auto pickByDifficulty = [&](double bias) {
+        double t = std::clamp(bias + r.real(-0.15, 0.15), 0.0, 1.0);
+        return reachable[std::min(reachable.size() - 1, size_t(t * double(reachable.size() - 1) + 0.5))];
+    };
+
+    // The golden acorn, then the keys on other branches.
+    {
+        int si = pickByDifficulty(0.35 + 0.65 * d);
+        Spot& s = b.spots()[si];
+        double cx = claim(s, 50, r);
+        if (cx < 0)
+            return "";
+        b.thing(goldenAt(cx, s.y));
+    }
+    int keys = index <= 3 ? 0 : d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
+    if (keys > 0 && r.chance(0.2))
+        --keys;
+    for (int k = 0; k < keys; ++k) {
+        for (int attempt = 0; attempt < 8; ++attempt) {
+            Spot& s = b.spots()[pickByDifficulty(0.2 + 0.7 * d)];
+            double cx = claim(s, 30, r);
+            if (cx >= 0) {
+                b.thing(keyAt(cx, s.y));
+                break;
+            }
+        }
+    }
+
+    // Enemies: the adventure's creatures, more of them towards its end.
+    const std::vector<Weighted> theme = themeOf(adventure);
+    int wanted = 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
+    int enemies = 0, nests = 0;
+    std::vector<int> allSpots;
+    for (size_t i = 0; i < b.spots().size(); ++i)
+        if (b.spots()[i].reachable)
+            allSpots.push_back(int(i));
+    for (int e = 0; e < wanted; ++e) {
+        Kind kind = pickKind(theme, d, r);
+        bool placed = false;
+        for (int attempt = 0; attempt < 60 && !placed; ++attempt) {
+            // A creature that finds no room gives way to another of the theme.
+            if (attempt == 30)
+                kind = pickKind(theme, d, r);
+            if (isBird(kind)) {
+                int nestId = 0;
+                int x = r.range(30, width - 230), y = r.range(130, height - 72);
+                // Some birds guard a nest on a branch under their patrol.
+                if (nests < 4 && !reachable.empty() && r.chance(0.4)) {
+                    Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
+                    double cx = claim(s, 56, r);
+                    if (cx < 0)
+                        continue;
+                    x = int(cx) - r.range(20, 160);
+                    y = int(s.y) + r.range(110, 170);
+                    if (!birdFits(b, x, y)) {
+                        s.used.pop_back();
+                        continue;
+                    }
+                    nestId = ++nests;
+                    b.thing(nestAt(int(cx) - 28, s.y, nestId));
+                } else if (!birdFits(b, x, y)) {
+                    continue;
+                }
+                b.thing(birdAt(x, y, kind, nestId, r.chance(0.5)));
+                placed = true;
+            } else if (kind == Kind::Hive || kind == Kind::BumbleHive) {
+                if (reachable.empty())
+                    break;
+                Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
+                if (s.branchY < 176)
+                    continue;
+                double lo = s.x1 + 6, hi = s.x2 - 46;
+                if (hi < lo)
+                    continue;
+                int x = int(r.real(lo, hi));
+                if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60))
+                    continue;
+                s.usedBelow.push_back({double(x), double(x + 40)});
+                b.thing(hiveAt(x, s.branchY, kind));
+                placed = true;
+            } else {
+                Spot& s = b.spots()[allSpots[r.range(0, int(allSpots.size()) - 1)]];
+                // Spiders and eggs on the ground stay well away from the start.
+                double minX = s.ground ? b.startX() + 260 : -1e9;
+                double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX);
+                if (cx < 0 || !farFromStart(b, cx, s.y)) {
+                    continue;
+                }
+                if (isSpider(kind))
+                    b.thing(spiderAt(int(cx), s.y, kind, r.chance(0.5)));
+                else
+                    b.thing(eggAt(int(cx) - 11, s.y, kind));
+                placed = true;
+            }
+        }
+        if (placed)
+            ++enemies;
+    }
+
+    // At least one acorn per enemy, plus a few; the first ones on the ground near the start.
+    int acorns = std::max(enemies, 1) + r.range(1, 3);
+    int made = 0;
+    for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
+        Spot& s = b.spots()[made < 2 ? 0 : allSpots[r.range(0, int(allSpots.size()) - 1)]];
+        double cx = made < 2 ? claim(s, 20, r, b.startX() + 60, b.startX() + 600) : claim(s, 20, r);
+        if (cx < 0)
+            continue;
+        b.thing(acornAt(cx, s.y, r.chance(0.5) ? 0 : r.range(-30, 30)));
+        ++made;
+    }
+    if (made < enemies)
+        return "";
+    return b.finish();
+}
+
+} // namespace
+
+std::string levelPath(int number)
+{
+    int adventure = number <= 0 ? 1 : (number - 1) / 30 + 1;
+    return "Adventures/" + std::to_string(adventure) + "/level" + std::to_string(number) + ".xml";
+}
+
+std::string levelXml(int number, uint64_t seed)
+{
+    levelcheck::Options options;
+    options.expectedNumber = number;
+    options.pictureSize = [](const std::string& name, double& w, double& h) {
+        pictureSize(name, w, h);
+        return w > 0;
+    };
+    double w = 0, h = 0;
+    // Once the art generator knows its pictures, every name a level uses must be one of them.
+    if (artPictureSize("branch3.png", w, h))
+        options.missingBand = [](const std::string& name) -> std::string {
+            double pw = 0, ph = 0;
+            return artPictureSize(name, pw, ph) ? "" : "the art generator's pictures";
+        };
+    // A level that fails its own check is drawn again from the next seed.
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        uint64_t s = mixSeed(seed, uint64_t(number), uint64_t(attempt));
+        std::string xml = number == 0 ? tutorialWalk(s) : number == 1 ? tutorialThrow(s) : number == 2 ? tutorialHive(s) : generatedLevel(number, s);
+        if (xml.empty())
+            continue;
+        auto faults = levelcheck::checkLevel(xml, levelPath(number), options);
+        if (faults.empty())
+            return xml;
+        if (number <= 2 || attempt == 39)
+            for (const auto& f : faults)
+                logLine(levelPath(number) + ":" + std::to_string(f.line) + ": " + f.message);
+        if (number <= 2)
+            return "";
+    }
+    return "";
+}
+
+int writeLevels(const OutputFolder& out, uint64_t seed)
+{
+    int errors = 0;
+    for (int n = 0; n <= 180; ++n) {
+        std::string xml = levelXml(n, seed);
+        if (xml.empty()) {
+            logLine("no valid layout for level " + std::to_string(n));
+            ++errors;
+            continue;
+        }
+        errors += out.write(levelPath(n), xml) ? 0 : 1;
+    }
+    return errors;
+}
+
+} // namespace content
