@@ -1,6 +1,7 @@
 #include "engine/Transition.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/Director.h"
 #include "engine/Log.h"
@@ -45,7 +46,7 @@ uint8_t TransitionFade::overlayAlpha() const {
     if (duration_ <= 0) return 0;
     double half = duration_ / 2.0;
     double alpha = elapsed_ < half ? 255.0 * elapsed_ / half : 255.0 * (2.0 - 2.0 * elapsed_ / duration_);
-    return static_cast<uint8_t>(std::clamp(alpha, 0.0, 255.0));
+    return static_cast<uint8_t>(std::lround(std::clamp(alpha, 0.0, 255.0)));
 }
 
 void TransitionFade::start(Scene* outgoing) {
