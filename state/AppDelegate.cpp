@@ -1,5 +1,6 @@
 #include "state/AppDelegate.h"
 
+#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/UrlOpener.h"
@@ -24,9 +25,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 
 void AppDelegate::applicationDidEnterBackground() {
     engine::Director::instance().stopLoop();
+    engine::AudioEngine::instance().pauseMusic();
     AppiraterHelper::AppEnteredForeground(false);
 }
 
-void AppDelegate::applicationWillEnterForeground() { engine::Director::instance().startLoop(); }
+void AppDelegate::applicationWillEnterForeground() {
+    engine::Director::instance().startLoop();
+    engine::AudioEngine::instance().resumeMusic();
+}
 
 void AppDelegate::openURL(const std::string& url) { engine::openURLThroughBridge(url); }
