@@ -28,7 +28,7 @@ protected:
     }
 
     TempDir dir;
-    CGameData data;
+    state_test::LocalGameData data;
 };
 
 }  // namespace

@@ -16,7 +16,7 @@ using state_test::TempDir;
 // ---- formatting and splitting ----
 
 TEST(StringFormat, ResultsAroundTheFirstBufferAreWhole) {
-    CGameData data;
+    state_test::LocalGameData data;
     // "<" body "|42|z>" is 7 characters longer than the body.
     for (size_t length : {7u, 8u, 98u, 99u, 100u, 101u, 199u, 200u, 201u, 5000u}) {
         const std::string body(length - 7, 'a');
@@ -52,7 +52,7 @@ TEST(Split, ItemsAreReadLikeLines) {
         {"birds_destroyed,spiders_destroyed,hives_destroyed", ',',
          {"birds_destroyed", "spiders_destroyed", "hives_destroyed"}},
     };
-    CGameData data;
+    state_test::LocalGameData data;
     for (const Case& c : cases) {
         EXPECT_EQ(split(c.text, c.delimiter), c.items) << "\"" << c.text << "\"";
         EXPECT_EQ(data.split(c.text, c.delimiter), c.items) << "\"" << c.text << "\"";
@@ -80,7 +80,7 @@ protected:
 };
 
 TEST_F(GameDataTest, ConstructorDefaults) {
-    CGameData data;
+    state_test::LocalGameData data;
     ASSERT_NE(data.Database, nullptr);
     EXPECT_FALSE(data.Database->IsOpen());
     EXPECT_EQ(data.Scale, 1.0f);
@@ -120,7 +120,7 @@ TEST_F(GameDataTest, WindowSizePicksTheDeviceProfile) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::to_string(row.width) + " x " + std::to_string(row.height));
-        CGameData data;
+        state_test::LocalGameData data;
         engine::Director::instance().setContentScaleFactor(-1);
         LogCapture log;
         data.setDeviceSize({row.width, row.height});
@@ -144,13 +144,13 @@ TEST_F(GameDataTest, WindowSizePicksTheDeviceProfile) {
 TEST_F(GameDataTest, PhoneWindowAtTheDesignRatioUsesThePlainShortSide) {
     // 320 / 480 rounds to exactly the float k, so the long side does not limit the fit.
     EXPECT_EQ(320.0f / 480.0f, 0.6666667f);
-    CGameData data;
+    state_test::LocalGameData data;
     data.setDeviceSize({480, 320});
     EXPECT_EQ(data.Scale, 1.0f);
 }
 
 TEST_F(GameDataTest, ResourceAndFontPathsFollowTheBand) {
-    CGameData phone;
+    state_test::LocalGameData phone;
     phone.setDeviceSize({480, 320});
     const size_t pending = engine::AutoreleasePool::instance().pending();
     const char* path = phone.getResourcePath("ground.png");
@@ -161,7 +161,7 @@ TEST_F(GameDataTest, ResourceAndFontPathsFollowTheBand) {
     EXPECT_EQ(phone.GetFontPath(eFontSmall), "Fonts/1.fnt");
     EXPECT_EQ(phone.GetFontPath(eFontLarge), "Fonts/4.fnt");
 
-    CGameData tablet;
+    state_test::LocalGameData tablet;
     tablet.setDeviceSize({1024, 768});
     EXPECT_EQ(tablet.GetFontPath(eFontMedium), "Fonts/5.fnt");
     EXPECT_STREQ(tablet.getResourcePath("%s%d.png"), "IPad/%s%d.png");
@@ -176,7 +176,7 @@ TEST_F(GameDataTest, StartMirrorsTheStoredSettings) {
         db.SetVarAsBool("pinch_zoom", true);
         db.SetVarAsBool("kiip_enabled", true);
     }
-    CGameData data;
+    state_test::LocalGameData data;
     data.EnemyCount = 7;
     data.EnemiesKilled = 3;
     data.MenuGridStartPage = 2;
@@ -195,7 +195,7 @@ TEST_F(GameDataTest, StartMirrorsTheStoredSettings) {
 }
 
 TEST_F(GameDataTest, SwitchesAreWrittenThroughAndSurviveAReset) {
-    CGameData data;
+    state_test::LocalGameData data;
     data.setDeviceSize({480, 320});
     data.put_MusicOn(false);
     data.put_SoundOn(false);
@@ -214,7 +214,7 @@ TEST_F(GameDataTest, SwitchesAreWrittenThroughAndSurviveAReset) {
 }
 
 TEST_F(GameDataTest, LevelMenuPageMemory) {
-    CGameData data;
+    state_test::LocalGameData data;
     data.setLevelMenuPage(0, 1);
     data.setLevelMenuPage(6, 3);
     data.setLevelMenuPage(9, 2);

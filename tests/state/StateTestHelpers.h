@@ -7,8 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "engine/Dictionary.h"
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
+#include "state/GameData.h"
 #include "state/PlatformHelpers.h"
 
 namespace state_test {
@@ -33,6 +35,15 @@ public:
 
 private:
     std::string path_;
+};
+
+// A game data object of a test's own. The game's one instance keeps its achievements for the
+// whole run; a test's copy gives them back when it goes.
+class LocalGameData : public CGameData {
+public:
+    ~LocalGameData() override {
+        if (Achievements) Achievements->release();
+    }
 };
 
 class LogCapture {
