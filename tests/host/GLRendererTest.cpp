@@ -1,0 +1,323 @@
+// The GL ES 2 renderer drawing into an offscreen EGL surface, checked pixel by pixel.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/GLContext.h"
+#include "engine/GLRenderer.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/View.h"
+#include "tests/support/Headless.h"
+
+namespace engine {
+namespace {
+
+constexpr int kSize = 64;
+const Color4B kRed{255, 0, 0, 255}, kGreen{0, 255, 0, 255}, kBlue{0, 0, 255, 255},
+    kWhite{255, 255, 255, 255}, kBlack{0, 0, 0, 255};
+
+OffscreenGLContext* sharedContext(std::string* why) {
+    static std::string error;
+    static std::unique_ptr<OffscreenGLContext> context =
+        OffscreenGLContext::create(kSize, kSize, &error);
+    *why = error;
+    return context.get();
+}
+
+::testing::AssertionResult near(const Color4B& actual, const Color4B& expected, int tolerance = 6) {
+    auto off = [tolerance](int a, int b) { return a - b > tolerance || b - a > tolerance; };
+    if (off(actual.r, expected.r) || off(actual.g, expected.g) || off(actual.b, expected.b)) {
+        return ::testing::AssertionFailure()
+               << "pixel (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+               << ") expected (" << int(expected.r) << "," << int(expected.g) << ","
+               << int(expected.b) << ")";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// A picture whose texel (x, y) (y from the top) is colour(x, y). Autoreleased.
+Texture* makeTexture(const std::string& name, uint32_t w, uint32_t h,
+                     const std::function<Color4B(uint32_t, uint32_t)>& colour) {
+    std::vector<uint8_t> pixels;
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            Color4B c = colour(x, y);
+            pixels.insert(pixels.end(), {c.r, c.g, c.b, c.a});
+        }
+    }
+    Texture* t = Texture::createFromPixels(name, w, h, std::move(pixels));
+    t->setAntiAliased(false);
+    return t;
+}
+
+Texture* solidTexture(const std::string& name, const Color4B& c) {
+    return makeTexture(name, 4, 4, [c](uint32_t, uint32_t) { return c; });
+}
+
+class GLRendererTest : public test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        std::string why;
+        context_ = sharedContext(&why);
+        if (!context_) GTEST_SKIP() << "no offscreen GL ES 2 context: " << why;
+        ASSERT_TRUE(context_->makeCurrent());
+        View::shared().setFrameSize(kSize, kSize);
+        renderer_ = std::make_unique<GLRenderer>();
+    }
+    void TearDown() override {
+        renderer_.reset();
+        HeadlessTest::TearDown();
+    }
+
+    void draw(Node* root) {
+        renderer_->beginFrame({kSize, kSize});
+        root->visit(*renderer_, AffineTransform::identity());
+        renderer_->endFrame();
+    }
+    Color4B at(int x, int y) { return context_->pixel(x, y); }
+
+    // A sprite of `texture` magnified `scale` times, centred in the window.
+    Sprite* centredSprite(Texture* texture, float scale) {
+        Sprite* s = Sprite::createWithTexture(texture);
+        s->setPosition(kSize / 2.f, kSize / 2.f);
+        s->setScale(scale);
+        return s;
+    }
+
+    OffscreenGLContext* context_ = nullptr;
+    std::unique_ptr<GLRenderer> renderer_;
+};
+
+TEST_F(GLRendererTest, GradientRunsFromTheStartColourAtTheTopToTheEndColourAtTheBottom) {
+    GradientLayer* g = GradientLayer::create(kRed, kBlue);
+    draw(g);
+    EXPECT_TRUE(near(at(32, kSize - 1), kRed, 8));
+    EXPECT_TRUE(near(at(32, 0), kBlue, 8));
+    EXPECT_TRUE(near(at(32, kSize / 2), {128, 0, 128, 255}, 10));
+}
+
+TEST_F(GLRendererTest, SpriteShowsThePictureUprightAndMirrorsWhenFlipped) {
+    // 2 × 2 picture: red top-left, green top-right, blue bottom-left, white bottom-right.
+    Texture* t = makeTexture("quadrants", 2, 2, [](uint32_t x, uint32_t y) {
+        return y == 0 ? (x == 0 ? kRed : kGreen) : (x == 0 ? kBlue : kWhite);
+    });
+    struct Case {
+        bool flipX, flipY;
+        Color4B topLeft, topRight, bottomLeft, bottomRight;
+    };
+    const Case cases[] = {
+        {false, false, kRed, kGreen, kBlue, kWhite},
+        {true, false, kGreen, kRed, kWhite, kBlue},
+        {false, true, kBlue, kWhite, kRed, kGreen},
+        {true, true, kWhite, kBlue, kGreen, kRed},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "flipX " << c.flipX << " flipY " << c.flipY);
+        Sprite* s = centredSprite(t, 16);  // covers 16..48 on both axes
+        s->setFlipX(c.flipX);
+        s->setFlipY(c.flipY);
+        draw(s);
+        EXPECT_TRUE(near(at(24, 40), c.topLeft));
+        EXPECT_TRUE(near(at(40, 40), c.topRight));
+        EXPECT_TRUE(near(at(24, 24), c.bottomLeft));
+        EXPECT_TRUE(near(at(40, 24), c.bottomRight));
+        EXPECT_TRUE(near(at(8, 8), kBlack)) << "outside the sprite";
+    }
+}
+
+TEST_F(GLRendererTest, NegativeZChildrenDrawBeneathTheirParentAndOthersAbove) {
+    ColorLayer* parent = ColorLayer::create(kRed, 32, 32);
+    parent->setPosition(16, 16);
+    ColorLayer* below = ColorLayer::create(kGreen, 48, 48);
+    below->setPosition(-8, -8);
+    ColorLayer* above = ColorLayer::create(kBlue, 8, 8);
+    above->setPosition(12, 12);
+    parent->addChild(above, 1);
+    parent->addChild(below, -1);
+    draw(parent);
+    EXPECT_TRUE(near(at(12, 12), kGreen)) << "only the z -1 child reaches here";
+    EXPECT_TRUE(near(at(20, 20), kRed)) << "the parent covers its z -1 child";
+    EXPECT_TRUE(near(at(32, 32), kBlue)) << "the z 1 child covers the parent";
+}
+
+TEST_F(GLRendererTest, OpacityBlendsStraightAlphaAndZeroDrawsNothing) {
+    struct Case {
+        uint8_t opacity;
+        bool additive;
+        Color4B expected;
+    };
+    const Case cases[] = {
+        {0, false, kBlack},
+        {0, true, kBlack},
+        {128, false, {128, 128, 128, 255}},
+        {128, true, {128, 128, 128, 255}},
+        {255, false, kWhite},
+    };
+    Texture* white = solidTexture("white", kWhite);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "opacity " << int(c.opacity) << " additive " << c.additive);
+        Sprite* s = centredSprite(white, 8);
+        s->setOpacity(c.opacity);
+        s->setBlendAdditive(c.additive);
+        draw(s);
+        EXPECT_TRUE(near(at(32, 32), c.expected));
+        EXPECT_EQ(renderer_->drawCallsLastFrame(), c.opacity == 0 ? 0 : 1);
+    }
+    // Additive light adds to what is beneath; normal blending covers it.
+    ColorLayer* base = ColorLayer::create({0, 0, 200, 255});
+    Sprite* glow = centredSprite(solidTexture("red", kRed), 8);
+    glow->setBlendAdditive(true);
+    base->addChild(glow);
+    draw(base);
+    EXPECT_TRUE(near(at(32, 32), {255, 0, 200, 255}));
+}
+
+TEST_F(GLRendererTest, TintColourMultipliesTheTexels) {
+    Sprite* s = centredSprite(solidTexture("white", kWhite), 8);
+    s->setColor({255, 128, 0});
+    draw(s);
+    EXPECT_TRUE(near(at(32, 32), {255, 128, 0, 255}));
+}
+
+TEST_F(GLRendererTest, ATiledStripRepeatsAPowerOfTwoTexture) {
+    // Four texel columns: red, red, green, green; shown sixteen wide, four texels a column.
+    Texture* t = makeTexture("strip", 4, 1, [](uint32_t x, uint32_t) { return x < 2 ? kRed : kGreen; });
+    t->setParams({TexFilter::Nearest, TexFilter::Nearest, TexWrap::Repeat, TexWrap::Repeat});
+    Sprite* s = Sprite::createWithTexture(t, Rect(0, 0, 16, 1));
+    s->setPosition(32, 32);
+    s->setScaleX(4);
+    s->setScaleY(16);
+    draw(s);
+    for (int column = 0; column < 16; ++column) {
+        SCOPED_TRACE(column);
+        EXPECT_TRUE(near(at(column * 4 + 2, 32), column % 4 < 2 ? kRed : kGreen));
+    }
+}
+
+TEST_F(GLRendererTest, ANonPowerOfTwoTextureAskedToRepeatIsClampedWithOneLogLine) {
+    std::vector<std::string> lines;
+    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    Texture* t = makeTexture("odd", 3, 1, [](uint32_t x, uint32_t) {
+        return x == 0 ? kRed : x == 1 ? kGreen : kBlue;
+    });
+    t->setParams({TexFilter::Nearest, TexFilter::Nearest, TexWrap::Repeat, TexWrap::Repeat});
+    Sprite* s = Sprite::createWithTexture(t, Rect(0, 0, 12, 1));
+    s->setPosition(32, 32);
+    s->setScaleX(4);
+    s->setScaleY(16);
+    draw(s);
+    draw(s);
+    setLogSink(nullptr);
+    // The strip covers 8..56: three texel columns, then the clamped edge.
+    EXPECT_TRUE(near(at(10, 32), kRed));
+    EXPECT_TRUE(near(at(18, 32), kBlue));
+    EXPECT_TRUE(near(at(50, 32), kBlue)) << "past the texture the edge texels hold";
+    int clampLines = 0;
+    for (const auto& l : lines) clampLines += l.find("not a power of two") != std::string::npos;
+    EXPECT_EQ(clampLines, 1);
+}
+
+TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
+    Texture* a = solidTexture("a", kRed);
+    Texture* b = solidTexture("b", kGreen);
+    struct Case {
+        const char* what;
+        std::function<Texture*(int)> texture;
+        std::function<bool(int)> additive;
+        int expectedCalls;
+    };
+    const Case cases[] = {
+        {"one texture", [a](int) { return a; }, [](int) { return false; }, 1},
+        {"alternating textures", [a, b](int i) { return i % 2 ? b : a; }, [](int) { return false; }, 40},
+        {"two runs", [a, b](int i) { return i < 20 ? a : b; }, [](int) { return false; }, 2},
+        {"additive in the middle", [a](int) { return a; }, [](int i) { return i == 20; }, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Node* root = Node::create();
+        for (int i = 0; i < 40; ++i) {
+            Sprite* s = Sprite::createWithTexture(c.texture(i));
+            s->setPosition(float(i), float(i));
+            s->setBlendAdditive(c.additive(i));
+            root->addChild(s);
+        }
+        draw(root);
+        EXPECT_EQ(renderer_->drawCallsLastFrame(), c.expectedCalls);
+    }
+    // Colour quads batch with each other too.
+    Node* layers = Node::create();
+    for (int i = 0; i < 10; ++i) layers->addChild(ColorLayer::create(kBlue, 4, 4));
+    draw(layers);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+}
+
+TEST_F(GLRendererTest, ANewContextUploadsEveryTextureAgain) {
+    RefPtr<Sprite> s = centredSprite(solidTexture("red", kRed), 8);
+    draw(s.get());
+    EXPECT_EQ(renderer_->uploadCount(), 1);
+    draw(s.get());
+    EXPECT_EQ(renderer_->uploadCount(), 1) << "an unchanged texture is not uploaded again";
+
+    std::string why;
+    std::unique_ptr<OffscreenGLContext> second = OffscreenGLContext::create(kSize, kSize, &why);
+    ASSERT_NE(second, nullptr) << why;
+    draw(s.get());
+    EXPECT_EQ(renderer_->uploadCount(), 2);
+    EXPECT_TRUE(near(second->pixel(32, 32), kRed));
+
+    // A reload (new pixels, new generation) uploads again in the same context.
+    s->texture()->replacePixels(4, 4, std::vector<uint8_t>(4 * 4 * 4, 255));
+    draw(s.get());
+    EXPECT_EQ(renderer_->uploadCount(), 3);
+    EXPECT_TRUE(near(second->pixel(32, 32), kWhite));
+
+    // The host's explicit restore after a lost context does the same.
+    renderer_->contextRecreated();
+    draw(s.get());
+    EXPECT_EQ(renderer_->uploadCount(), 4);
+    EXPECT_TRUE(near(second->pixel(32, 32), kWhite));
+
+    renderer_.reset();
+    second.reset();
+    ASSERT_TRUE(context_->makeCurrent());
+    renderer_ = std::make_unique<GLRenderer>();
+}
+
+TEST_F(GLRendererTest, ATextureNobodyElseHoldsIsLetGoAfterTheFrame) {
+    {
+        RefPtr<Sprite> s = centredSprite(solidTexture("short-lived", kRed), 8);
+        AutoreleasePool::instance().drain();
+        draw(s.get());
+        EXPECT_EQ(renderer_->uploadedTextures(), 1u);
+    }
+    draw(Node::create());
+    EXPECT_EQ(renderer_->uploadedTextures(), 0u);
+}
+
+TEST_F(GLRendererTest, AQuadWithoutPixelsIsSkippedWithOneLogLine) {
+    std::vector<std::string> lines;
+    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    TexturedQuad q;
+    q.textureName = "missing.png";
+    q.corners[1] = {10, 0};
+    q.corners[2] = {10, 10};
+    q.corners[3] = {0, 10};
+    renderer_->beginFrame({kSize, kSize});
+    renderer_->drawTexturedQuad(q);
+    renderer_->drawTexturedQuad(q);
+    renderer_->endFrame();
+    setLogSink(nullptr);
+    EXPECT_EQ(renderer_->drawCallsLastFrame(), 0);
+    EXPECT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(near(at(5, 5), kBlack));
+}
+
+}  // namespace
+}  // namespace engine
