@@ -7,6 +7,7 @@
 #include <box2d/box2d.h>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
 #include "entities/SpriteEX.h"
@@ -59,4 +60,8 @@ public:
     void FadeShockWave(engine::Node* node, void* ray);
     void FadeEndingShockWave(engine::Node* node, void* ray);
     void cleanupDot(engine::Node* node, void* ray);
+
+private:
+    // The golden acorn's lock, held so GameData.LockSprite can be cleared only when it is ours.
+    engine::RefPtr<engine::Node> lock_;
 };
