@@ -1,0 +1,150 @@
+#pragma once
+// A running scene, a temporary asset root with small pictures, and a Box2D world with the
+// game's contact listener, for the entity tests. The level's two walks after each step are
+// repeated here (contacts, then bodies) so hooks arrive as they do in play.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <box2d/box2d.h>
+
+#include "engine/Director.h"
+#include "engine/Scene.h"
+#include "engine/String.h"
+#include "entities/MyContactListener.h"
+#include "entities/SpriteEX.h"
+#include "state/GameData.h"
+#include "tests/support/Fixtures.h"
+#include "tests/support/Headless.h"
+
+namespace entity_test {
+
+constexpr float kFrame = 1.0f / 60;
+
+// The game data fields the entities read, put back after each test.
+struct GameDataSnapshot {
+    GameDataSnapshot()
+        : scale(GameData.Scale), ptm(GameData.PtmRatio), soundOn(GameData.SoundOn),
+          fxVolume(GameData.SoundFxVolume), weapon(GameData.Weapon), shield(GameData.ShieldType),
+          levelHeight(GameData.LevelHeight), levelEnding(GameData.LevelEnding),
+          goldenNear(GameData.GoldenAcornNear), lock(GameData.LockSprite),
+          folder(GameData.ResourceFolder) {}
+    ~GameDataSnapshot() {
+        GameData.Scale = scale;
+        GameData.PtmRatio = ptm;
+        GameData.SoundOn = soundOn;
+        GameData.SoundFxVolume = fxVolume;
+        GameData.Weapon = weapon;
+        GameData.ShieldType = shield;
+        GameData.LevelHeight = levelHeight;
+        GameData.LevelEnding = levelEnding;
+        GameData.GoldenAcornNear = goldenNear;
+        GameData.LockSprite = lock;
+        GameData.ResourceFolder = folder.get();
+    }
+    float scale, ptm;
+    bool soundOn;
+    float fxVolume;
+    int weapon, shield;
+    float levelHeight;
+    bool levelEnding, goldenNear;
+    engine::Node* lock;
+    engine::RefPtr<engine::String> folder;
+};
+
+class EntityTest : public engine::test::HeadlessTest {
+protected:
+    void SetUp() override {
+        HeadlessTest::SetUp();
+        GameData.ResourceFolder = engine::String::create("");
+        GameData.Scale = 1;
+        GameData.PtmRatio = 32;
+        GameData.SoundOn = true;
+        GameData.SoundFxVolume = 0.8f;
+        for (const char* name : {"box.png", "acorn.png", "key.png", "egg.png", "pow.png", "bam.png",
+                                 "sparkle.png", "smoke.png", "zap.png", "pop.png", "lock.png",
+                                 "gold glow.png", "arrow.png", "8x42-pipe.png"})
+            assets_.writePng(name, 16, 16);
+        scene_ = engine::Scene::create();
+        engine::Director::instance().run(scene_.get());
+    }
+    void TearDown() override {
+        scene_ = nullptr;
+        world_.reset();
+        GameData.ResourceFolder = saved_.folder.get();
+        HeadlessTest::TearDown();
+    }
+
+    // A world with the game's gravity and listener.
+    b2World& world() {
+        if (!world_) {
+            world_ = std::make_unique<b2World>(b2Vec2(0, -29));
+            world_->SetContactListener(&listener_);
+        }
+        return *world_;
+    }
+
+    // A box body of half sizes hx × hy metres at (x, y), carrying `entity` (or nothing).
+    b2Body* addBox(SpriteEX* entity, b2BodyType type, float x, float y, float hx, float hy,
+                   uint16_t category = 0xFFFF, uint16_t mask = 0xFFFF) {
+        b2BodyDef def;
+        def.type = type;
+        def.position.Set(x, y);
+        b2Body* body = world().CreateBody(&def);
+        b2PolygonShape shape;
+        shape.SetAsBox(hx, hy);
+        b2FixtureDef fixture;
+        fixture.shape = &shape;
+        fixture.density = 1;
+        fixture.filter.categoryBits = category;
+        fixture.filter.maskBits = mask;
+        body->CreateFixture(&fixture);
+        if (entity) {
+            setBodyEntity(body, entity);
+            entity->body = body;
+        }
+        return body;
+    }
+
+    // One frame of play: the world step, then the walks the level does after it.
+    void stepWorld(float dt = kFrame) {
+        world().Step(dt, 8, 1);
+        std::vector<MyContact> snapshot = listener_.contacts;
+        for (const MyContact& c : snapshot) {
+            SpriteEX* a = bodyEntity(c.fixtureA->GetBody());
+            SpriteEX* b = bodyEntity(c.fixtureB->GetBody());
+            if (fixtureCode(c.fixtureA) == eFixtureGroundEdge || fixtureCode(c.fixtureB) == eFixtureGroundEdge) {
+                if (a) a->OnBeginContactGround();
+                if (b) b->OnBeginContactGround();
+            }
+            if (a && b) {
+                a->OnContact(b);
+                b->OnContact(a);
+            }
+        }
+        for (b2Body* body = world().GetBodyList(); body;) {
+            b2Body* next = body->GetNext();
+            if (SpriteEX* e = bodyEntity(body)) {
+                e->frameDt = dt;
+                e->setPosition(body->GetPosition().x * GameData.PtmRatio, body->GetPosition().y * GameData.PtmRatio);
+                e->setRotation(-body->GetAngle() * 57.29578f);
+                e->OnTick();
+            }
+            body = next;
+        }
+    }
+
+    // A world frame followed by an engine frame (actions, autorelease).
+    void frame(float dt = kFrame) {
+        stepWorld(dt);
+        headless().step(dt);
+    }
+
+    GameDataSnapshot saved_;
+    engine::test::AssetTree assets_;
+    engine::RefPtr<engine::Scene> scene_;
+    MyContactListener listener_;
+    std::unique_ptr<b2World> world_;
+};
+
+}  // namespace entity_test
