@@ -1,5 +1,15 @@
 # Tests of the desktop host and the JNI library that need programs beyond GoogleTest.
 
+# The audio tests encode a small MP3 of their own.
+if(TARGET test_host)
+  find_library(BRAMBLESHOT_MP3LAME mp3lame)
+  find_path(BRAMBLESHOT_LAME_INCLUDE lame/lame.h)
+  if(BRAMBLESHOT_MP3LAME AND BRAMBLESHOT_LAME_INCLUDE)
+    target_link_libraries(test_host PRIVATE ${BRAMBLESHOT_MP3LAME})
+    target_compile_definitions(test_host PRIVATE BRAMBLESHOT_HAVE_LAME=1)
+  endif()
+endif()
+
 # ---- the Java bridge and the library's native entries against a real Java VM ----
 if(JNI_FOUND AND TARGET brambleshot_jni)
   find_package(Java COMPONENTS Development QUIET)
