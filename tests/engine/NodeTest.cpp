@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Actions.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -394,6 +395,44 @@ TEST_F(NodeTest, RemovingChildrenFromAChildsExitIsSafe) {
     headless().director().run(scene);
     holder->removeAllChildren();
     EXPECT_EQ(holder->childrenCount(), 0u);
+}
+
+TEST_F(NodeTest, RemovingNodesFromInsideAnActionStepIsSafe) {
+    std::vector<std::string> journal;
+    Scene* scene = Scene::create();
+    Probe* self = Probe::create(&journal, "self");
+    Probe* sibling = Probe::create(&journal, "sibling");
+    scene->addChild(self);
+    scene->addChild(sibling);
+    headless().director().run(scene);
+    int siblingCalls = 0;
+    // Both are due in the third frame; self's action was started first, so the sibling is
+    // gone before its own call comes up.
+    self->runAction(Sequence::create(Delay::create(3.0f / 60), CallWithNode::create([&](Node* n) {
+                                         sibling->removeFromParentAndCleanup(true);
+                                         n->removeFromParentAndCleanup(true);
+                                         journal.push_back("removed");
+                                     })));
+    sibling->runAction(Sequence::create(Delay::create(3.0f / 60), Call::create([&] { ++siblingCalls; })));
+    headless().stepFrames(2);
+    journal.clear();
+    headless().step();
+    EXPECT_EQ(siblingCalls, 0);
+    EXPECT_EQ(journal, (std::vector<std::string>{"exit sibling", "cleanup sibling", "gone sibling",
+                                                 "exit self", "cleanup self", "removed", "gone self"}));
+    EXPECT_EQ(scene->childrenCount(), 0u);
+    headless().step();
+}
+
+TEST_F(NodeTest, WorkStartedBetweenFramesRunsInTheNextStep) {
+    Scene* scene = Scene::create();
+    headless().director().run(scene);
+    headless().step();
+    int calls = 0;
+    scene->runAction(Call::create([&] { ++calls; }));  // as a touch handler or observer would
+    EXPECT_EQ(calls, 0);
+    headless().step();
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
