@@ -34,35 +34,17 @@ bool CGameData::CheckAchievementForNewLevel(std::string name, int newTotal) {
     return result;
 }
 
-void CGameData::UpdateAcornCount(int total) {
-    CheckAchievementForNewLevel("Winter Planner", total);
-    Database->SetVarAsInt("acorns_collected", total);
+void CGameData::updateCounter(const char* achievement, const char* counter, int total) {
+    CheckAchievementForNewLevel(achievement, total);
+    Database->SetVarAsInt(counter, total);
 }
 
-void CGameData::UpdateKeyCount(int total) {
-    CheckAchievementForNewLevel("Lock Picker", total);
-    Database->SetVarAsInt("keys_collected", total);
-}
-
-void CGameData::UpdateEggCount(int total) {
-    CheckAchievementForNewLevel("Nest Nabber", total);
-    Database->SetVarAsInt("eggs_collected", total);
-}
-
-void CGameData::UpdateBirdCount(int total) {
-    CheckAchievementForNewLevel("Bird Basher", total);
-    Database->SetVarAsInt("birds_destroyed", total);
-}
-
-void CGameData::UpdateSpiderCount(int total) {
-    CheckAchievementForNewLevel("Spider Smasher", total);
-    Database->SetVarAsInt("spiders_destroyed", total);
-}
-
-void CGameData::UpdateHiveCount(int total) {
-    CheckAchievementForNewLevel("Bee Buster", total);
-    Database->SetVarAsInt("hives_destroyed", total);
-}
+void CGameData::UpdateAcornCount(int total) { updateCounter("Winter Planner", "acorns_collected", total); }
+void CGameData::UpdateKeyCount(int total) { updateCounter("Lock Picker", "keys_collected", total); }
+void CGameData::UpdateEggCount(int total) { updateCounter("Nest Nabber", "eggs_collected", total); }
+void CGameData::UpdateBirdCount(int total) { updateCounter("Bird Basher", "birds_destroyed", total); }
+void CGameData::UpdateSpiderCount(int total) { updateCounter("Spider Smasher", "spiders_destroyed", total); }
+void CGameData::UpdateHiveCount(int total) { updateCounter("Bee Buster", "hives_destroyed", total); }
 
 bool CGameData::HasNewAchievements() const {
     if (!Achievements) return false;

@@ -102,6 +102,8 @@ public:
 
 private:
     void setResourceFolder(const char* folder);
+    // Checks the achievement against the new total, then stores the total.
+    void updateCounter(const char* achievement, const char* counter, int total);
 };
 
 extern CGameData GameData;

@@ -244,34 +244,34 @@ bool SQLiteDatabase::GetVarAsBool(const std::string& name, bool defaultValue) {
 
 // ---- levels ----
 
+int SQLiteDatabase::_QueryInt(const std::string& sql, int defaultValue) {
+    Statement s(_Prepare(sql, nullptr));
+    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return defaultValue;
+    return sqlite3_column_int(s.get(), 0);
+}
+
 int SQLiteDatabase::GetLastLevelAttempted(int firstId, int lastId) {
     Lock lock(mutex_);
-    Statement s(_Prepare(string_format("SELECT id FROM level WHERE id >= %d AND id <= %d ORDER BY "
-                                       "id DESC LIMIT 0, 1",
-                                       firstId, lastId),
-                         nullptr));
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return -1;
-    return sqlite3_column_int(s.get(), 0);
+    return _QueryInt(string_format("SELECT id FROM level WHERE id >= %d AND id <= %d ORDER BY id DESC "
+                                   "LIMIT 0, 1",
+                                   firstId, lastId),
+                     -1);
 }
 
 int SQLiteDatabase::GetLastLevelCompleted(int firstId, int lastId) {
     Lock lock(mutex_);
-    Statement s(_Prepare(string_format("SELECT id FROM level WHERE time != -1 AND id >= %d AND id "
-                                       "<= %d ORDER BY id DESC LIMIT 0, 1",
-                                       firstId, lastId),
-                         nullptr));
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return -1;
-    return sqlite3_column_int(s.get(), 0);
+    return _QueryInt(string_format("SELECT id FROM level WHERE time != -1 AND id >= %d AND id <= %d "
+                                   "ORDER BY id DESC LIMIT 0, 1",
+                                   firstId, lastId),
+                     -1);
 }
 
 int SQLiteDatabase::GetGoldCount(int firstId, int lastId) {
     Lock lock(mutex_);
-    Statement s(_Prepare(string_format("SELECT COUNT(*) FROM level WHERE (id >= %d AND id <= %d) "
-                                       "AND enemy_count = enemies_killed AND enemy_count != 0",
-                                       firstId, lastId),
-                         nullptr));
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return 0;
-    return sqlite3_column_int(s.get(), 0);
+    return _QueryInt(string_format("SELECT COUNT(*) FROM level WHERE (id >= %d AND id <= %d) AND "
+                                   "enemy_count = enemies_killed AND enemy_count != 0",
+                                   firstId, lastId),
+                     0);
 }
 
 bool SQLiteDatabase::_ReadLevelCounts(int id, int& enemyCount, int& enemiesKilled) {
@@ -342,7 +342,5 @@ bool SQLiteDatabase::SetLevelData(int id, int time, int stars, int score, int en
 }
 
 int SQLiteDatabase::GetLevelTime(int id) {
-    Statement s(_Prepare(string_format("SELECT time FROM level WHERE id = '%d'", id), nullptr));
-    if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return -1;
-    return sqlite3_column_int(s.get(), 0);
+    return _QueryInt(string_format("SELECT time FROM level WHERE id = '%d'", id), -1);
 }

@@ -58,6 +58,8 @@ private:
     // Prepares `sql`; on failure logs `errorFormat` with SQLite's message and returns null.
     sqlite3_stmt* _Prepare(const std::string& sql, const char* errorFormat);
     const char* _ErrorText() const;
+    // The first column of the first row as an int, or the default.
+    int _QueryInt(const std::string& sql, int defaultValue);
     // The level's enemy count and kills; false when it has no row or cannot be read.
     bool _ReadLevelCounts(int id, int& enemyCount, int& enemiesKilled);
 
