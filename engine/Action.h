@@ -1,6 +1,7 @@
 #pragma once
 // The action family's base classes: timing, carry-over of surplus time, restarts.
 #include <cstddef>
+#include <vector>
 
 #include "engine/Ref.h"
 
@@ -67,6 +68,8 @@ public:
     // Called when an enclosing run starts that will reach this action later, so that it
     // can take hold of what it needs while pending (see the call actions).
     virtual void prepare() {}
+    // Appends the objects whose methods the call actions in this subtree call.
+    virtual void collectCallObjects(std::vector<Ref*>& out) const { (void)out; }
 
 protected:
     double duration_ = 0;

@@ -238,6 +238,10 @@ void Sequence::prepare() {
     for (FiniteTimeAction* child : children_) child->prepare();
 }
 
+void Sequence::collectCallObjects(std::vector<Ref*>& out) const {
+    for (const FiniteTimeAction* child : children_) child->collectCallObjects(out);
+}
+
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
     return createWith<Spawn>(actions);
 }
@@ -291,6 +295,25 @@ void Spawn::prepare() {
     for (FiniteTimeAction* child : children_) child->prepare();
 }
 
+void Spawn::collectCallObjects(std::vector<Ref*>& out) const {
+    for (const FiniteTimeAction* child : children_) child->collectCallObjects(out);
+}
+
+void RoundKeeper::keep(const FiniteTimeAction* inner) {
+    drop();
+    std::vector<Ref*> objects;
+    inner->collectCallObjects(objects);
+    for (Ref* object : objects) object->retain();
+    objects_.swap(objects);
+}
+
+void RoundKeeper::drop() {
+    // Releasing may run destructors that start or stop actions; work on a detached list.
+    std::vector<Ref*> objects;
+    objects.swap(objects_);
+    for (Ref* object : objects) object->release();
+}
+
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return createWith<Repeat>(action, times);
 }
@@ -314,6 +337,7 @@ Repeat::~Repeat() {
 void Repeat::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     rounds_ = 0;
+    if (times_ > 1) keeper_.keep(inner_);
     if (times_ > 0) inner_->startWithTarget(target);
 }
 
@@ -331,16 +355,22 @@ double Repeat::advance(double dt) {
         if (++rounds_ < times_) inner_->startWithTarget(target());
     }
     done_ = true;
+    keeper_.drop();
     return left;
 }
 
 void Repeat::stop() {
     if (!done_ && inner_) inner_->stop();
+    keeper_.drop();
     ActionInterval::stop();
 }
 
 void Repeat::prepare() {
     if (inner_) inner_->prepare();
+}
+
+void Repeat::collectCallObjects(std::vector<Ref*>& out) const {
+    if (inner_) inner_->collectCallObjects(out);
 }
 
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
@@ -364,6 +394,7 @@ RepeatForever::~RepeatForever() {
 
 void RepeatForever::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
+    keeper_.keep(inner_);
     inner_->startWithTarget(target);
 }
 
@@ -385,11 +416,16 @@ double RepeatForever::advance(double dt) {
 
 void RepeatForever::stop() {
     if (inner_) inner_->stop();
+    keeper_.drop();
     ActionInterval::stop();
 }
 
 void RepeatForever::prepare() {
     if (inner_) inner_->prepare();
+}
+
+void RepeatForever::collectCallObjects(std::vector<Ref*>& out) const {
+    if (inner_) inner_->collectCallObjects(out);
 }
 
 // ---- calls ----
@@ -421,6 +457,10 @@ void CallAction::startWithTarget(Node* target) {
 }
 
 void CallAction::prepare() { hold(); }
+
+void CallAction::collectCallObjects(std::vector<Ref*>& out) const {
+    if (object_) out.push_back(object_);
+}
 
 void CallAction::update(float) {
     // The pending hold becomes the hold for the call itself, which may remove the node,

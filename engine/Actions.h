@@ -138,6 +138,7 @@ public:
     double advance(double dt) override;
     void stop() override;
     void prepare() override;
+    void collectCallObjects(std::vector<Ref*>& out) const override;
 
 private:
     std::vector<FiniteTimeAction*> children_;  // retained
@@ -159,9 +160,25 @@ public:
     double advance(double dt) override;
     void stop() override;
     void prepare() override;
+    void collectCallObjects(std::vector<Ref*>& out) const override;
 
 private:
     std::vector<FiniteTimeAction*> children_;  // retained
+};
+
+// The call objects of a repeated subtree, kept for a whole run, so that a call firing in
+// one round (and letting go of its object) cannot free what the next round calls.
+class RoundKeeper {
+public:
+    RoundKeeper() = default;
+    RoundKeeper(const RoundKeeper&) = delete;
+    RoundKeeper& operator=(const RoundKeeper&) = delete;
+    ~RoundKeeper() { drop(); }
+    void keep(const FiniteTimeAction* inner);
+    void drop();
+
+private:
+    std::vector<Ref*> objects_;
 };
 
 // `times` rounds of the inner action, d = times·d(inner). Each round starts the inner
@@ -177,6 +194,7 @@ public:
     double advance(double dt) override;
     void stop() override;
     void prepare() override;
+    void collectCallObjects(std::vector<Ref*>& out) const override;
 
     unsigned times() const { return times_; }
     unsigned roundsDone() const { return rounds_; }
@@ -185,6 +203,7 @@ private:
     FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 0;
     unsigned rounds_ = 0;
+    RoundKeeper keeper_;
 };
 
 // Rounds without end; never done. At most one round per step when the inner action
@@ -199,16 +218,18 @@ public:
     double advance(double dt) override;
     void stop() override;
     void prepare() override;
+    void collectCallObjects(std::vector<Ref*>& out) const override;
 
 private:
     FiniteTimeAction* inner_ = nullptr;  // retained
+    RoundKeeper keeper_;
 };
 
 // ---- calls ----
 
 // Shared by the call actions: the object whose method is called is retained while the
 // call is pending (from creation, or from the start of a run that will reach it, until
-// it fired or was stopped), and during the call itself.
+// it fired or was stopped; in a repeat, until the repeat ends), and during the call.
 class CallAction : public ActionInstant {
 public:
     ~CallAction() override;
@@ -216,6 +237,7 @@ public:
     void update(float t) override;
     void stop() override;
     void prepare() override;
+    void collectCallObjects(std::vector<Ref*>& out) const override;
 
 protected:
     bool initWithObject(Ref* object);

@@ -237,6 +237,27 @@ TEST_F(ActionKinds, StoppedOrNeverRunCallsLetTheirObjectGo) {
     EXPECT_EQ(alive, 0);
 }
 
+TEST_F(ActionKinds, RepeatedCallKeepsItsObjectForEveryRound) {
+    int calls = 0, alive = 0, forever = 0, foreverAlive = 0;
+    auto* counter = new Counter(&calls, &alive);
+    auto* foreverCounter = new Counter(&forever, &foreverAlive);
+    node_->runAction(Repeat::create(
+        Sequence::create(Call::create(counter, &Counter::hit), Delay::create(0.1f)), 3));
+    Node* other = addNode();
+    other->runAction(RepeatForever::create(Call::create(foreverCounter, &Counter::hit)));
+    counter->release();
+    foreverCounter->release();
+    steps(17);
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(alive, 1);
+    EXPECT_EQ(forever, 17);
+    step();
+    EXPECT_EQ(alive, 0) << "let go when the last round ends";
+    EXPECT_EQ(foreverAlive, 1);
+    other->stopAllActions();
+    EXPECT_EQ(foreverAlive, 0);
+}
+
 TEST_F(ActionKinds, CallsWithNodeAndDataGetTheRunningNode) {
     int calls = 0, alive = 0;
     RefPtr<Counter> counter(new Counter(&calls, &alive));

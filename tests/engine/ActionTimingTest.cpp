@@ -179,8 +179,10 @@ TEST_F(ActionTiming, ManyShortRoundsKeepTheirCountOverLongRuns) {
         float unit, dt;
         long frames;
     };
+    // In steps of 0.1 s each 0.3 s round ends a hair early, within the tolerance; the
+    // shortfall carries on, so the count follows the whole time instead of drifting.
     const Case cases[] = {{0.05f, kFrame, 6000}, {0.025f, kFrame, 6000}, {0.03f, 0.1f, 3000},
-                          {0.35f, kFrame, 10000}};
+                          {0.35f, kFrame, 10000}, {0.3f, 0.1f, 3000}};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "unit=" << c.unit << " dt=" << c.dt);
         long rounds = 0;
