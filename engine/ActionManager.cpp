@@ -103,6 +103,7 @@ void ActionManager::removeAll() {
 }
 
 Action* ActionManager::actionByTag(int tag, Node* target) const {
+    if (numberOfRunningActionsInTarget(target) == 0) return nullptr;
     for (const Slot& slot : slots_) {
         if (slot.action && slot.target == target && slot.action->tag() == tag) return slot.action;
     }

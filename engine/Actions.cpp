@@ -5,6 +5,7 @@
 #include <limits>
 #include <utility>
 
+#include "engine/Array.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -192,6 +193,21 @@ void releaseChildren(std::vector<FiniteTimeAction*>& children) {
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return createWith<Sequence>(actions);
+}
+
+Sequence* Sequence::create(const Array* actions) {
+    std::vector<FiniteTimeAction*> list;
+    if (actions) {
+        for (Ref* element : *actions) {
+            auto* action = dynamic_cast<FiniteTimeAction*>(element);
+            if (action) {
+                list.push_back(action);
+            } else {
+                log("Sequence: skipping an array element that is not a timed action");
+            }
+        }
+    }
+    return create(list);
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {

@@ -9,6 +9,8 @@
 
 namespace engine {
 
+class Array;
+
 // ---- movement and shape ----
 
 // From the position at start to `to`.
@@ -131,6 +133,8 @@ public:
         return create(std::vector<FiniteTimeAction*>{first, more...});
     }
     static Sequence* create(const std::vector<FiniteTimeAction*>& actions);
+    // Elements that are not finite-time actions are logged and left out.
+    static Sequence* create(const Array* actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
     ~Sequence() override;
 

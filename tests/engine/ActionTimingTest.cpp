@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string>
 
+#include "engine/Array.h"
+#include "engine/Log.h"
 #include "tests/engine/ActionTestFixture.h"
 
 namespace action_test {
@@ -160,6 +162,25 @@ TEST_F(ActionTiming, InstantChildrenFireInTheStepTheirTimeComes) {
     EXPECT_EQ(c, std::vector<int>{30});
     EXPECT_EQ(d, std::vector<int>{45});
     EXPECT_EQ(e, std::vector<int>{45});
+}
+
+TEST_F(ActionTiming, SequenceFromAnArrayRunsItsActionsInOrder) {
+    std::vector<int> fired;
+    std::vector<std::string> logged;
+    setLogSink([&logged](const std::string& line) { logged.push_back(line); });
+    Array* list = Array::create();
+    list->add(Delay::create(0.1f));
+    list->add(mark(fired));
+    list->add(Node::create());
+    list->add(Delay::create(0.1f));
+    list->add(mark(fired));
+    Sequence* sequence = Sequence::create(list);
+    setLogSink(nullptr);
+    EXPECT_EQ(logged.size(), 1u);
+    EXPECT_FLOAT_EQ(sequence->duration(), 0.2f);
+    node_->runAction(sequence);
+    steps(12);
+    EXPECT_EQ(fired, (std::vector<int>{6, 12}));
 }
 
 TEST_F(ActionTiming, SurplusOfOneStepCarriesIntoTheNextChild) {
