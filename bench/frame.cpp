@@ -51,7 +51,7 @@ void BM_Frame(benchmark::State& state) {
         std::vector<Node*> level;
         for (int i = 0; i < size; ++i) {
             auto* node = createWith<Busy>();
-            node->initWithColor({static_cast<uint8_t>(i), 100, 200, 255}, 12, 8);
+            node->init(Color4B{static_cast<uint8_t>(i), 100, 200, 255}, 12, 8);
             node->setPosition(static_cast<float>(i % 40) * 11, static_cast<float>(i / 40) * 9);
             previous[static_cast<size_t>(i) % previous.size()]->addChild(node, i % 3 - 1);
             level.push_back(node);

@@ -68,36 +68,20 @@ void Layer::keyBackClicked() {}
 
 // ---- ColorLayer ----
 
-ColorLayer* ColorLayer::create(const Color4B& color) {
-    auto* layer = new (std::nothrow) ColorLayer();
-    if (!layer) return nullptr;
-    if (!layer->initWithColor(color)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
-}
+ColorLayer* ColorLayer::create(const Color4B& color) { return createWith<ColorLayer>(color); }
 
 ColorLayer* ColorLayer::create(const Color4B& color, float width, float height) {
-    auto* layer = new (std::nothrow) ColorLayer();
-    if (!layer) return nullptr;
-    if (!layer->initWithColor(color, width, height)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createWith<ColorLayer>(color, width, height);
 }
 
-bool ColorLayer::init() { return initWithColor({0, 0, 0, 0}); }
+bool ColorLayer::init() { return init(Color4B(0, 0, 0, 0)); }
 
-bool ColorLayer::initWithColor(const Color4B& color) {
+bool ColorLayer::init(const Color4B& color) {
     Size window = Director::instance().windowSize();
-    return initWithColor(color, window.width, window.height);
+    return init(color, window.width, window.height);
 }
 
-bool ColorLayer::initWithColor(const Color4B& color, float width, float height) {
+bool ColorLayer::init(const Color4B& color, float width, float height) {
     if (!Layer::init()) return false;
     setColor({color.r, color.g, color.b});
     setOpacity(color.a);
@@ -122,21 +106,14 @@ void ColorLayer::draw(Renderer& renderer, const AffineTransform& toWorld) {
 // ---- GradientLayer ----
 
 GradientLayer* GradientLayer::create(const Color4B& start, const Color4B& end) {
-    auto* layer = new (std::nothrow) GradientLayer();
-    if (!layer) return nullptr;
-    if (!layer->initWithColors(start, end)) {
-        delete layer;
-        return nullptr;
-    }
-    layer->autorelease();
-    return layer;
+    return createWith<GradientLayer>(start, end);
 }
 
-bool GradientLayer::initWithColors(const Color4B& start, const Color4B& end) {
+bool GradientLayer::init(const Color4B& start, const Color4B& end) {
     start_ = start;
     end_ = end;
     // The layer's own colour stays white and its opacity full: both only scale the ends.
-    return initWithColor({255, 255, 255, 255});
+    return ColorLayer::init(Color4B(255, 255, 255, 255));
 }
 
 void GradientLayer::vertexColors(Color4B out[4]) const {

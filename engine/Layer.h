@@ -51,8 +51,8 @@ public:
     static ColorLayer* create(const Color4B& color);  // window size
     static ColorLayer* create(const Color4B& color, float width, float height);
     bool init() override;
-    virtual bool initWithColor(const Color4B& color);
-    virtual bool initWithColor(const Color4B& color, float width, float height);
+    virtual bool init(const Color4B& color);
+    virtual bool init(const Color4B& color, float width, float height);
 
     void changeWidth(float width) { setContentSize({width, contentSize().height}); }
     void changeHeight(float height) { setContentSize({contentSize().width, height}); }
@@ -69,7 +69,8 @@ protected:
 class GradientLayer : public ColorLayer {
 public:
     static GradientLayer* create(const Color4B& start, const Color4B& end);
-    bool initWithColors(const Color4B& start, const Color4B& end);
+    using ColorLayer::init;
+    bool init(const Color4B& start, const Color4B& end);
 
     Color3B startColor() const { return {start_.r, start_.g, start_.b}; }
     Color3B endColor() const { return {end_.r, end_.g, end_.b}; }

@@ -18,17 +18,10 @@ void exitAndClean(Scene* scene) {
 }  // namespace
 
 TransitionFade* TransitionFade::create(float duration, Scene* scene, const Color3B& color) {
-    auto* t = new (std::nothrow) TransitionFade();
-    if (!t) return nullptr;
-    if (!t->initWithDuration(duration, scene, color)) {
-        delete t;
-        return nullptr;
-    }
-    t->autorelease();
-    return t;
+    return createWith<TransitionFade>(duration, scene, color);
 }
 
-bool TransitionFade::initWithDuration(float duration, Scene* scene, const Color3B& color) {
+bool TransitionFade::init(float duration, Scene* scene, const Color3B& color) {
     if (!scene) {
         log("TransitionFade: no incoming scene");
         return false;

@@ -9,7 +9,8 @@ namespace engine {
 class TransitionFade : public Scene {
 public:
     static TransitionFade* create(float duration, Scene* scene, const Color3B& color = Color3B(0, 0, 0));
-    bool initWithDuration(float duration, Scene* scene, const Color3B& color);
+    using Scene::init;
+    bool init(float duration, Scene* scene, const Color3B& color);
     ~TransitionFade() override;
 
     float duration() const { return duration_; }
