@@ -215,7 +215,9 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
             continue;
         Element e;
         e.name = name;
-        e.line = xmlTextReaderGetParserLineNumber(reader);
+        xmlNodePtr node = xmlTextReaderCurrentNode(reader);
+        long line = node ? xmlGetLineNo(node) : -1;
+        e.line = line > 0 ? int(line) : xmlTextReaderGetParserLineNumber(reader);
         for (const char* a : rule->attributes) {
             xmlChar* value = xmlTextReaderGetAttribute(reader, reinterpret_cast<const xmlChar*>(a));
             if (value == nullptr) {
