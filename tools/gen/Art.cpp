@@ -210,7 +210,7 @@ void writeBandPicture(Writer& out, const art::Picture& p, int bandIndex)
 
 } // namespace
 
-int generateArt(const std::string& outRoot)
+int art::generateSome(const std::string& outRoot, const std::function<bool(const std::string&)>& keep)
 {
     if (outRoot.empty()) {
         std::fprintf(stderr, "art: no output folder given\n");
@@ -228,17 +228,27 @@ int generateArt(const std::string& outRoot)
     std::vector<art::RootPicture> roots;
     art::addRootPictures(roots);
     for (const auto& r : roots) {
+        if (!keep(r.name))
+            continue;
         cairo_surface_t* s = render(r.draw, r.w, r.h, r.w, r.h);
         out.png(r.name, s);
         cairo_surface_destroy(s);
     }
     for (int b = 0; b < 3; ++b) {
+        const std::string dir = std::string(kBands[b].folder) + "/";
         for (const auto& p : pictures())
-            writeBandPicture(out, p, b);
+            if (keep(dir + p.name))
+                writeBandPicture(out, p, b);
         for (const auto& sh : sheets())
-            writeSheet(out, sh, kBands[b]);
+            if (keep(dir + sh.base + ".png"))
+                writeSheet(out, sh, kBands[b]);
     }
     return out.errors();
+}
+
+int generateArt(const std::string& outRoot)
+{
+    return art::generateSome(outRoot, [](const std::string&) { return true; });
 }
 
 bool artPictureSize(const std::string& name, double& wPts, double& hPts)

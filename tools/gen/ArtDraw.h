@@ -28,6 +28,8 @@ void setColor(cairo_t* cr, Rgb c);
 void paint(cairo_t* cr, Rgb fill, double outline, double y0, double y1);
 // Same with the shading taken from the path's own extents.
 void paint(cairo_t* cr, Rgb fill, double outline);
+// Flat fill with an outline of the given colour, path consumed.
+void flatOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width);
 // Flat fill only (no outline), path consumed.
 void fill(cairo_t* cr, Rgb c);
 // Stroke only, path consumed.
@@ -85,6 +87,10 @@ struct RootPicture {
     int w = 0, h = 0;
     DrawFn draw;
 };
+
+// generateArt limited to the files whose path under the root passes `keep`
+// ("IPad/key.png", "rotateBK.png"; a sheet by its texture's path). Returns the number of errors.
+int generateSome(const std::string& outRoot, const std::function<bool(const std::string&)>& keep);
 
 // Catalogue parts, one per source file.
 void addWorldPictures(std::vector<Picture>& out);

@@ -2,6 +2,7 @@
 // with their eye overlays and sprite sheets.
 #include "tools/gen/ArtDraw.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace art {
@@ -12,7 +13,8 @@ const Rgb kFur[4] = {rgb(206, 116, 52), rgb(142, 142, 154), rgb(104, 68, 44), rg
 const Rgb kCream = rgb(250, 232, 200);
 const Rgb kInk = rgb(40, 28, 20);
 const Rgb kWhite = rgb(255, 255, 255);
-const Rgb kLid = rgb(226, 226, 226);
+const Rgb kLid = rgb(234, 234, 234);
+const Rgb kLidLine = rgb(178, 178, 178);
 
 const Rgb kBirdColour[4] = {rgb(70, 142, 230), rgb(222, 64, 52), rgb(246, 202, 44), rgb(146, 86, 196)};
 const Rgb kBeak = rgb(250, 168, 40);
@@ -94,7 +96,7 @@ void drawSquirrelEyesOpen(cairo_t* cr)
 {
     for (double ex : kSqEyeX) {
         ellipse(cr, ex, kSqEyeY, kSqEyeRx, kSqEyeRy);
-        paint(cr, kWhite, 0.8);
+        flatOutlined(cr, kWhite, rgb(120, 110, 110), 0.8);
         circle(cr, ex - 1.1, kSqEyeY + 0.6, 1.9);
         fill(cr, kInk);
         circle(cr, ex - 1.7, kSqEyeY - 0.2, 0.7);
@@ -137,7 +139,7 @@ struct Pose {
 const Pose kPoses[5] = {
     {0, 24, 28, 12, 8.5, 0, 30, 32, 6.5, 5.5, 0, 27, 37, 14, 32, 0, 12, 37},
     {12, 25, 30.5, 13, 7.5, 0, 31, 33.5, 7, 4.5, 0, 28, 37, 14.5, 33.5, 0.3, 12, 37},
-    {38, 25, 26, 12.5, 8, -0.2, 35, 31, 7, 3.6, 0.5, 40, 34.5, 9, 29, -0.9, 5.5, 30},
+    {22, 25, 26, 12.5, 8, -0.2, 35, 31, 7, 3.6, 0.5, 40, 34.5, 9, 29, -0.9, 5.5, 30},
     {4, 24, 28, 12, 8.5, 0, 32, 32, 6.5, 5, 0.35, 34, 37, 12, 32, -0.35, 8, 37},
     {-10, 24, 29, 12.5, 8, 0, 27, 32.5, 6.5, 5, -0.2, 22, 37, 13, 32, 0.4, 8.5, 36.5},
 };
@@ -248,20 +250,20 @@ void birdOverlay(cairo_t* cr, Lids lids)
             cairo_rectangle(cr, ex - 6, ey - 7, 12, 7.3);
             cairo_clip(cr);
             ellipse(cr, ex, ey, kBirdEyeRx + 0.5, kBirdEyeRy + 0.4);
-            paint(cr, kLid, 0.8);
+            flatOutlined(cr, kLid, kLidLine, 0.8);
             cairo_restore(cr);
             cairo_move_to(cr, ex - kBirdEyeRx, ey + 0.3);
             cairo_line_to(cr, ex + kBirdEyeRx, ey + 0.3);
-            stroke(cr, rgb(150, 150, 150), 0.9);
+            stroke(cr, kLidLine, 0.9);
         } else if (lids == Lids::Full) {
             ellipse(cr, ex, ey, kBirdEyeRx + 0.5, kBirdEyeRy + 0.4);
-            paint(cr, kLid, 0.8);
+            flatOutlined(cr, kLid, kLidLine, 0.8);
             cairo_move_to(cr, ex - kBirdEyeRx + 0.8, ey + 0.5);
             cairo_curve_to(cr, ex - 2, ey + 2.8, ex + 2, ey + 2.8, ex + kBirdEyeRx - 0.8, ey + 0.5);
-            stroke(cr, rgb(120, 120, 120), 0.9);
+            stroke(cr, kLidLine, 0.9);
         } else {
             ellipse(cr, ex, ey, kBirdEyeRx + 0.4, kBirdEyeRy + 0.3);
-            paint(cr, kWhite, 0.9);
+            flatOutlined(cr, kWhite, rgb(110, 110, 120), 0.9);
             cairo_move_to(cr, ex - 2.6, ey - 2.6);
             cairo_line_to(cr, ex + 2.6, ey + 2.6);
             cairo_move_to(cr, ex + 2.6, ey - 2.6);
@@ -333,7 +335,7 @@ void drawBird(cairo_t* cr, int kind, int frame)
     // Eyes (the lid overlays sit exactly here).
     for (double ex : kBirdEyeX) {
         ellipse(cr, ex, kBirdEyeY, kBirdEyeRx, kBirdEyeRy);
-        paint(cr, kWhite, 0.9);
+        flatOutlined(cr, kWhite, rgb(110, 110, 120), 0.9);
         circle(cr, ex + 1.4, kBirdEyeY + 0.6, 2.2);
         fill(cr, kInk);
         circle(cr, ex + 0.8, kBirdEyeY - 0.4, 0.8);
@@ -361,36 +363,38 @@ void drawBird(cairo_t* cr, int kind, int frame)
 
 void drawSpider(cairo_t* cr, Rgb body, int pose)
 {
-    const Rgb legC = darker(body, 0.55);
-    // Four legs a side, alternating between the two poses.
-    for (int i = 0; i < 4; ++i) {
-        const double hipX = 11 + i * 3.2, hipY = 12;
-        const double shift = ((i + pose) % 2 == 0) ? 1.8 : -1.8;
-        const double dir = (i < 2) ? -1 : 1;
-        const double kneeX = hipX + dir * 4.5 + shift * 0.4, kneeY = 4.5 + (i % 2) * 1.5;
-        const double footX = hipX + dir * 7 + shift, footY = 19.4;
-        cairo_move_to(cr, hipX, hipY);
-        cairo_line_to(cr, kneeX, kneeY);
-        cairo_line_to(cr, footX, footY);
-        stroke(cr, legC, 1.4);
+    const Rgb legC = darker(body, 0.5);
+    // Eight legs (hip, knee, foot); the outer ones arch beside the body, the inner ones stand
+    // under it. The second pose swaps the feet forward and back.
+    const double legs[8][6] = {{7, 10, 1.8, 4.6, 0.9, 19.3},   {9, 11, 4.6, 2.6, 4.2, 19.3},
+                               {11, 12, 9, 14.5, 8.2, 19.3},   {13, 12, 12.2, 15, 12.4, 19.3},
+                               {16, 12, 16.6, 15, 17.2, 19.3}, {18, 12, 19.6, 14.5, 21, 19.3},
+                               {19, 11, 24.8, 2.4, 24.6, 19.3}, {21, 10, 28.2, 4.8, 29.1, 19.3}};
+    for (int i = 0; i < 8; ++i) {
+        const double shift = ((i + pose) % 2 == 0) ? 1.2 : -1.2;
+        const double* l = legs[i];
+        cairo_move_to(cr, l[0], l[1]);
+        cairo_line_to(cr, l[2] + shift * 0.4, l[3] + ((i + pose) % 2) * 0.8);
+        cairo_line_to(cr, std::min(29.2, std::max(0.8, l[4] + shift)), l[5]);
+        stroke(cr, legC, 1.5);
     }
-    ellipse(cr, 10, 10.5, 8.8, 7.2);
+    ellipse(cr, 11, 8.6, 7.4, 5.8);
     paint(cr, body, 1.0);
-    ellipse(cr, 8.5, 8, 3.5, 2.2);
+    ellipse(cr, 9.5, 6.2, 3.2, 1.9);
     fill(cr, withAlpha(lighter(body, 0.4), 0.6));
-    ellipse(cr, 21.5, 12, 6, 5);
+    ellipse(cr, 20.6, 10.2, 5.0, 4.3);
     paint(cr, body, 1.0);
     // Eyes look right.
-    for (double ex : {22.5, 26.0}) {
-        circle(cr, ex, 10.5, 1.8);
+    for (double ex : {20.8, 24.0}) {
+        circle(cr, ex, 9.2, 1.7);
         paint(cr, kWhite, 0.5);
-        circle(cr, ex + 0.6, 10.8, 0.9);
+        circle(cr, ex + 0.6, 9.5, 0.85);
         fill(cr, kInk);
     }
-    cairo_move_to(cr, 25.5, 15.5);
-    cairo_line_to(cr, 26.5, 18);
-    cairo_move_to(cr, 27.5, 15);
-    cairo_line_to(cr, 28.8, 17.2);
+    cairo_move_to(cr, 23.2, 13.6);
+    cairo_line_to(cr, 24, 15.6);
+    cairo_move_to(cr, 25, 13.2);
+    cairo_line_to(cr, 26.2, 15);
     stroke(cr, rgb(235, 235, 235), 0.9);
 }
 
@@ -527,7 +531,7 @@ void addCreaturePictures(std::vector<Picture>& out)
     out.push_back({"bird_dead_eyes.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Dead); }});
     out.push_back({"enemy_meter.png", 16, 4, [](cairo_t* cr, double w, double h) {
                        polygon(cr, {0.3, h / 2, w / 2, 0.3, w - 0.3, h / 2, w / 2, h - 0.3});
-                       paint(cr, rgb(255, 255, 255), 0.5);
+                       flatOutlined(cr, kWhite, rgb(215, 215, 215), 0.5);
                    }});
     out.push_back({"bird_egg.png", 10, 12, [](cairo_t* cr, double w, double h) {
                        drawEgg(cr, w, h, rgb(176, 128, 214), rgb(110, 70, 160), 0xB1u);

@@ -68,6 +68,16 @@ void paint(cairo_t* cr, Rgb c, double outline)
     paint(cr, c, outline, y0, y1);
 }
 
+void flatOutlined(cairo_t* cr, Rgb fillC, Rgb outline, double width)
+{
+    setColor(cr, fillC);
+    cairo_fill_preserve(cr);
+    setColor(cr, outline);
+    cairo_set_line_width(cr, width);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_stroke(cr);
+}
+
 void fill(cairo_t* cr, Rgb c)
 {
     setColor(cr, c);

@@ -83,16 +83,23 @@ void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed)
     Rng rng(seed);
     const double peakX = w * rng.uniform(0.35, 0.65);
     const double peakY = h * rng.uniform(0.04, 0.12);
-    const double foot = h * rng.uniform(0.62, 0.78);
+    const double foot = h * rng.uniform(0.86, 0.92); // low ends: hills laid side by side show no step
     const double shoulder = rng.uniform(0.2, 0.35);
+    auto ridge = [&] {
+        cairo_curve_to(cr, w * shoulder * 0.6, foot - h * 0.05, peakX - w * 0.22, peakY, peakX, peakY);
+        cairo_curve_to(cr, peakX + w * 0.22, peakY, w - w * shoulder * 0.6, foot - h * 0.08, w, foot + h * 0.03);
+    };
     cairo_move_to(cr, 0, h);
     cairo_line_to(cr, 0, foot);
-    cairo_curve_to(cr, w * shoulder * 0.6, foot - h * 0.05, peakX - w * 0.22, peakY, peakX, peakY);
-    cairo_curve_to(cr, peakX + w * 0.22, peakY, w - w * shoulder * 0.6, foot - h * 0.08, w, foot + h * 0.02);
+    ridge();
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
     cairo_path_t* outline = cairo_copy_path(cr);
-    paint(cr, c, 1.5, peakY, h);
+    paint(cr, c, 0, peakY, h);
+    // Outline on the ridge only: hills overlap side by side, so their sides stay clean.
+    cairo_move_to(cr, 0, foot);
+    ridge();
+    stroke(cr, darker(c, 0.5), 1.5);
     // Light rim and a few bushes, kept inside the hill's outline.
     cairo_save(cr);
     cairo_append_path(cr, outline);
