@@ -27,6 +27,12 @@ public:
         return registry;
     }
 
+    ~FontRegistry() {
+        for (auto& [key, font] : fonts_)
+            if (font) TTF_CloseFont(font);
+        if (ok_) TTF_Quit();
+    }
+
     TTF_Font* open(const std::string& path, int size) {
         if (path.empty() || !ready()) return nullptr;
         auto key = std::make_pair(path, size);
@@ -38,8 +44,8 @@ public:
         return font;
     }
 
-    void logMissingOnce(const std::string& fontName) {
-        if (missingLogged_.insert(fontName).second)
+    void logMissingOnce(const std::string& fontName, const std::string& path) {
+        if (missingLogged_.insert(fontName + "|" + path).second)
             log("label: no font file for \"%s\"; using estimated metrics", fontName.c_str());
     }
 
@@ -96,10 +102,11 @@ void SystemLabel::setString(const std::string& text) {
 void SystemLabel::render() {
     texture_ = nullptr;
     int pixels = std::max(1, int(std::lround(size_)));
-    TTF_Font* font = FontRegistry::instance().open(fontPathFor(fontName_), pixels);
+    std::string path = fontPathFor(fontName_);
+    TTF_Font* font = FontRegistry::instance().open(path, pixels);
     hasFont_ = font != nullptr;
     if (!font) {
-        FontRegistry::instance().logMissingOnce(fontName_);
+        FontRegistry::instance().logMissingOnce(fontName_, path);
         setContentSize({0.6f * size_ * float(codePointCount(text_)), size_});
         return;
     }
