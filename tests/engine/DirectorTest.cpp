@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "engine/Actions.h"
+#include "engine/Application.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Scene.h"
+#include "engine/UrlOpener.h"
 #include "engine/View.h"
 #include "tests/support/Headless.h"
 
@@ -211,6 +213,25 @@ TEST_F(DirectorTest, WindowSizeIsTheViewsAndContentScaleLeavesItAlone) {
     EXPECT_TRUE(d.showStats());
     d.setFrameInterval(1.0 / 30);
     EXPECT_DOUBLE_EQ(d.frameInterval(), 1.0 / 30);
+}
+
+TEST_F(DirectorTest, ApplicationLaunchesOnceAndHandsLinksToTheOpener) {
+    struct App : Application {
+        int launches = 0;
+        bool applicationDidFinishLaunching() override {
+            ++launches;
+            return true;
+        }
+    } app;
+    EXPECT_EQ(Application::shared(), &app);
+    EXPECT_TRUE(app.run());
+    EXPECT_FALSE(app.run());
+    EXPECT_EQ(app.launches, 1);
+    UrlOpener::clearOpened();
+    app.openURL("https://example.org/a?b=c;d");
+    ASSERT_EQ(UrlOpener::opened().size(), 1u);
+    EXPECT_EQ(UrlOpener::opened()[0], "https://example.org/a?b=c;d");
+    UrlOpener::clearOpened();
 }
 
 }  // namespace

@@ -435,5 +435,26 @@ TEST_F(NodeTest, WorkStartedBetweenFramesRunsInTheNextStep) {
     EXPECT_EQ(calls, 1);
 }
 
+TEST_F(NodeTest, HarnessQueriesFollowTagsTypesAndWindowSpace) {
+    Scene* scene = Scene::create();
+    Layer* layer = Layer::create();
+    layer->setPosition(100, 50);
+    ColorLayer* box = ColorLayer::create({1, 2, 3, 255}, 20, 10);
+    box->setPosition(5, 5);
+    box->setScale(2);
+    box->setAnchorPoint({0, 0});
+    scene->addChild(layer, 0, 1);
+    layer->addChild(box, 0, 7);
+    layer->addChild(Node::create(), 0, 7);
+    EXPECT_EQ(test::findByTagPath(scene, {1, 7}), box);
+    EXPECT_EQ(test::findByTagPath(scene, {1, 8, 7}), nullptr);
+    EXPECT_EQ(test::findAllOfType<ColorLayer>(scene).size(), 1u);
+    EXPECT_EQ(test::findAll(scene, [](Node* n) { return n->tag() == 7; }).size(), 2u);
+    EXPECT_EQ(test::typeName(box), "engine::ColorLayer");
+    EXPECT_EQ(test::worldPosition(box), Vec2(105, 55));
+    EXPECT_EQ(test::worldBoundingBox(box), Rect(105, 55, 40, 20));
+    EXPECT_NE(test::describeTree(scene).find("engine::ColorLayer tag 7"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace engine
