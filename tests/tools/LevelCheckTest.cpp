@@ -91,6 +91,7 @@ TEST(LevelCheck, NamesEachFaultWithItsLine)
          "<trunk x=\"400\" y=\"0\" image=\"trunk.png\" flipX=\"false\"/><color location=\"top\" r=\"1\" g=\"2\" b=\"3\"/>",
          "after trunks or branches", 9},
         {"size", "height=\"800\"", "height=\"500\"", "level size", 2},
+        {"enemy at the start", "<spider x=\"580\" y=\"194\"", "<spider x=\"150\" y=\"64\"", "within 150 of the squirrel's start", 18},
         {"unreachable key", "<key x=\"585\" y=\"205\"", "<key x=\"585\" y=\"700\"", "the key at", 23},
         {"squirrel in the air over nothing", "<squirrel x=\"80\" y=\"53\"/>", "<squirrel x=\"80\" y=\"20\"/>",
          "stands on no surface", 8},

@@ -278,6 +278,7 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
     std::vector<Surface> surfaces;
     surfaces.push_back({0, width, kFloorY});
     std::vector<Target> targets;
+    std::vector<std::pair<const Element*, std::pair<double, double>>> enemies;
     std::set<std::string> colours;
     bool builtWorld = false;
     bool haveBranch = false;
@@ -378,12 +379,18 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
             sizeOf(image, w, h);
             targets.push_back({"golden acorn", e.line, x + w / 2 + 22, y - h / 2 + 14, 0.4 * w});
         } else if (e.name == "bird") {
+            enemies.push_back({&e, {x, y}});
             checkInside(e, x, y);
             if (!inside(x - 30, y - 32) || !inside(x + 230, y + 32))
                 fault(e.line, "<bird> patrol (" + fmt(x - 30) + "-" + fmt(x + 230) + ", " + fmt(y - 32) + "-" + fmt(y + 32) + ") leaves the level");
         } else if (e.name == "acorn" || e.name == "nest" || e.name == "egg" || e.name == "spider"
                    || e.name == "hive" || e.name == "beehive" || e.name == "hand") {
             checkInside(e, x, y);
+            if (e.name == "spider" || e.name == "egg" || e.name == "hive" || e.name == "beehive") {
+                double w = 0, h = 0;
+                bool topLeft = e.name != "spider" && sizeOf(image, w, h);
+                enemies.push_back({&e, {topLeft ? x + w / 2 : x, topLeft ? y - h / 2 : y}});
+            }
         }
     }
 
@@ -398,6 +405,12 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
         fault(0, std::to_string(keys) + " keys (at most 3)");
     if (squirrels == 0)
         return faults;
+
+    // The first two lessons put their targets next to the squirrel on purpose.
+    if (number > 2 || number == 0)
+        for (const auto& [e, at] : enemies)
+            if (std::hypot(at.first - squirrelX, at.second - squirrelY) < 150)
+                fault(e->line, "<" + e->name + "> within 150 of the squirrel's start");
 
     // Where the squirrel lands at the start: the highest surface under it.
     int start = -1;

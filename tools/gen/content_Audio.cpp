@@ -407,7 +407,7 @@ std::vector<uint8_t> mp3Bytes(const std::vector<float>& samples, int rate, int k
     lame_set_mode(gf, MONO);
     lame_set_VBR(gf, vbr_off);
     lame_set_brate(gf, kbps);
-    lame_set_quality(gf, 5);
+    lame_set_quality(gf, 7);
     lame_set_bWriteVbrTag(gf, 0);
     lame_set_write_id3tag_automatic(gf, 0);
     if (lame_init_params(gf) < 0) {

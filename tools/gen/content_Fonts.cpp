@@ -75,6 +75,11 @@ std::vector<uint8_t> encodePng(const Page& page)
 std::vector<uint8_t> dilate(const std::vector<uint8_t>& src, int w, int h, int r)
 {
     std::vector<uint8_t> out(src.size(), 0);
+    const int span = 2 * r + 3;
+    std::vector<double> weight(size_t(span) * size_t(span));
+    for (int dy = -r - 1; dy <= r + 1; ++dy)
+        for (int dx = -r - 1; dx <= r + 1; ++dx)
+            weight[size_t(dy + r + 1) * size_t(span) + size_t(dx + r + 1)] = std::clamp(r + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             uint8_t a = src[size_t(y) * size_t(w) + size_t(x)];
@@ -85,7 +90,7 @@ std::vector<uint8_t> dilate(const std::vector<uint8_t>& src, int w, int h, int r
                     int X = x + dx, Y = y + dy;
                     if (X < 0 || Y < 0 || X >= w || Y >= h)
                         continue;
-                    double k = std::clamp(r + 0.5 - std::sqrt(double(dx * dx + dy * dy)), 0.0, 1.0);
+                    double k = weight[size_t(dy + r + 1) * size_t(span) + size_t(dx + r + 1)];
                     uint8_t v = uint8_t(std::lround(a * k));
                     uint8_t& o = out[size_t(Y) * size_t(w) + size_t(X)];
                     o = std::max(o, v);

@@ -465,7 +465,11 @@ std::string generatedLevel(int number, uint64_t seed)
             int mid = (trees[t] + trees[t + 1]) / 2;
             int s = r.range(200, std::max(200, topSurface - 60));
             int bx = std::clamp(mid - w / 2, 20, width - w - 20);
-            branchSpots.push_back(b.freeBranch(bx, s, name));
+            bool crowded = false;
+            for (const Spot& o : b.spots())
+                crowded = crowded || (!o.ground && o.x1 < bx + w + 10 && o.x2 > bx - 10 && std::abs(o.y - s) < 70);
+            if (!crowded)
+                branchSpots.push_back(b.freeBranch(bx, s, name));
         }
     }
     b.markReachable();
