@@ -1,5 +1,7 @@
 #include "engine/ActionManager.h"
 
+#include <algorithm>
+
 #include "engine/Action.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
@@ -26,7 +28,7 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     auto [it, inserted] = targets_.try_emplace(target);
     TargetInfo& info = it->second;
     if (inserted) info.paused = paused;
-    ++info.count;
+    info.slots.push_back(slots_.size());
     slots_.push_back(Slot{action, target, &info});
     action->manager_ = this;
     action->managerSlot_ = slots_.size() - 1;
@@ -40,7 +42,9 @@ void ActionManager::removeSlot(size_t index) {
     slots_[index].action = nullptr;
     ++holes_;
     slot.action->manager_ = nullptr;
-    --slot.info->count;
+    std::vector<size_t>& own = slot.info->slots;
+    auto mine = std::find(own.begin(), own.end(), index);
+    if (mine != own.end()) own.erase(mine);
     forgetIfUnused(slot.target);
     // stop() and the release may run destructors that call back into the manager; the
     // slot is already gone, and the list is not compacted while busy.
@@ -52,15 +56,17 @@ void ActionManager::removeSlot(size_t index) {
 
 void ActionManager::forgetIfUnused(Node* target) {
     auto it = targets_.find(target);
-    if (it != targets_.end() && it->second.count == 0 && !it->second.paused) targets_.erase(it);
+    if (it != targets_.end() && it->second.slots.empty() && !it->second.paused) targets_.erase(it);
 }
 
 void ActionManager::compact() {
     if (busy_ > 0 || holes_ == 0) return;
+    for (auto& entry : targets_) entry.second.slots.clear();
     size_t out = 0;
     for (size_t i = 0; i < slots_.size(); ++i) {
         if (!slots_[i].action) continue;
         slots_[i].action->managerSlot_ = out;
+        slots_[i].info->slots.push_back(out);
         slots_[out++] = slots_[i];
     }
     slots_.resize(out);
@@ -74,22 +80,16 @@ void ActionManager::removeAction(Action* action) {
 }
 
 void ActionManager::removeActionByTag(int tag, Node* target) {
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        const Slot& slot = slots_[i];
-        if (slot.action && slot.target == target && slot.action->tag() == tag) {
-            removeAction(slot.action);
-            return;
-        }
-    }
+    if (Action* action = actionByTag(tag, target)) removeAction(action);
 }
 
 void ActionManager::removeAllActionsFromTarget(Node* target) {
     auto it = targets_.find(target);
-    if (it == targets_.end() || it->second.count == 0) return;
+    if (it == targets_.end() || it->second.slots.empty()) return;
+    // A copy: each removal edits the target's list, and may even drop the entry.
+    const std::vector<size_t> own = it->second.slots;
     ++busy_;
-    for (size_t i = 0; i < slots_.size(); ++i) {
-        if (slots_[i].action && slots_[i].target == target) removeSlot(i);
-    }
+    for (size_t index : own) removeSlot(index);
     --busy_;
     if (holes_ * 2 > slots_.size()) compact();
 }
@@ -103,16 +103,17 @@ void ActionManager::removeAll() {
 }
 
 Action* ActionManager::actionByTag(int tag, Node* target) const {
-    if (numberOfRunningActionsInTarget(target) == 0) return nullptr;
-    for (const Slot& slot : slots_) {
-        if (slot.action && slot.target == target && slot.action->tag() == tag) return slot.action;
+    auto it = targets_.find(target);
+    if (it == targets_.end()) return nullptr;
+    for (size_t index : it->second.slots) {
+        if (slots_[index].action->tag() == tag) return slots_[index].action;
     }
     return nullptr;
 }
 
 size_t ActionManager::numberOfRunningActionsInTarget(Node* target) const {
     auto it = targets_.find(target);
-    return it == targets_.end() ? 0 : it->second.count;
+    return it == targets_.end() ? 0 : it->second.slots.size();
 }
 
 void ActionManager::pauseTarget(Node* target) {

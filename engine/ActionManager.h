@@ -45,7 +45,7 @@ public:
 private:
     struct TargetInfo {
         bool paused = false;
-        size_t count = 0;
+        std::vector<size_t> slots;  // this target's live slots, in started order
     };
     struct Slot {
         Action* action = nullptr;  // null once removed
