@@ -155,6 +155,7 @@ void Director::finishEnd() {
 void Director::step(float dt) {
     ++frames_;
     if (!paused_) {
+        scheduler_->beginFrame();
         if (TransitionFade* t = asTransition(running_.get())) t->advance(dt);
         actionManager_->update(dt);
         scheduler_->update(dt);

@@ -19,7 +19,7 @@ struct Scheduler::Entry {
     float interval = 0;
     float elapsed = 0;
     bool dead = false;
-    bool fresh = true;  // added during this frame's pass: waits for the next frame
+    bool fresh = false;  // added during this frame: waits for the next one
 };
 
 Scheduler::Scheduler() = default;
@@ -29,7 +29,7 @@ void Scheduler::scheduleUpdate(Node* target) {
     if (!target || isUpdateScheduled(target)) return;
     auto entry = std::make_shared<Entry>();
     entry->target = target;
-    entry->fresh = updating_ > 0;
+    entry->fresh = inFrame_;
     updates_.push_back(std::move(entry));
 }
 
@@ -57,7 +57,7 @@ void Scheduler::schedule(std::function<void(float)> callback, Node* target, floa
     entry->callback = std::move(callback);
     entry->key = key;
     entry->interval = std::max(0.0f, interval);
-    entry->fresh = updating_ > 0;
+    entry->fresh = inFrame_;
     timers_.push_back(std::move(entry));
 }
 
@@ -112,10 +112,15 @@ bool Scheduler::isTargetPaused(const Node* target) const {
     return target && paused_.count(target) != 0;
 }
 
-void Scheduler::update(float dt) {
-    ++updating_;
+void Scheduler::beginFrame() {
     for (auto* list : {&updates_, &timers_})
         for (auto& entry : *list) entry->fresh = false;
+    inFrame_ = true;
+}
+
+void Scheduler::update(float dt) {
+    if (!inFrame_) beginFrame();
+    ++updating_;
 
     // Index loops: callbacks may append. The shared_ptr copy keeps a running callback
     // alive even if it unschedules itself.
@@ -136,6 +141,7 @@ void Scheduler::update(float dt) {
         entry->callback(since);
     }
     --updating_;
+    inFrame_ = false;
     if (!updating_) compact();
 }
 

@@ -39,8 +39,11 @@ public:
     void resumeTarget(const Node* target);
     bool isTargetPaused(const Node* target) const;
 
-    // One frame: every frame update, then every timer. Work added meanwhile waits for the
-    // next frame; work removed meanwhile is not called again.
+    // Marks the start of a frame's work (before the action step): whatever is scheduled
+    // from here to the end of update() waits for the next frame.
+    void beginFrame();
+    // Every frame update, then every timer. Work added during the frame waits for the next
+    // one; work removed meanwhile is not called again.
     void update(float dt);
 
 private:
@@ -51,6 +54,7 @@ private:
     std::vector<std::shared_ptr<Entry>> timers_;
     std::unordered_set<const Node*> paused_;
     int updating_ = 0;
+    bool inFrame_ = false;
     bool dirty_ = false;
 };
 

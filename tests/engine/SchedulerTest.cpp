@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/Actions.h"
 #include "engine/Director.h"
 #include "engine/Node.h"
 #include "engine/Scene.h"
@@ -244,6 +245,21 @@ TEST_F(SchedulerTest, DestroyedNodeIsForgotten) {
     journal.clear();
     headless().stepFrames(2);
     EXPECT_TRUE(journal.empty());
+}
+
+TEST_F(SchedulerTest, WorkScheduledFromTheActionStepWaitsForTheNextFrame) {
+    Scene* scene = runScene();
+    std::vector<std::string> journal;
+    Ticker* a = Ticker::create(&journal, "a");
+    scene->addChild(a);
+    a->runAction(Call::create([&] {
+        a->scheduleFrameUpdate();
+        a->schedule([&](float) { journal.push_back("timer"); }, 0, "t");
+    }));
+    headless().step();
+    EXPECT_TRUE(journal.empty());
+    headless().step();
+    EXPECT_EQ(journal, (std::vector<std::string>{"a", "timer"}));
 }
 
 }  // namespace
