@@ -57,7 +57,9 @@ TEST(FrameText, RectAndPointTexts) {
         SCOPED_TRACE(c.text);
         auto rect = parseRectText(c.text);
         ASSERT_EQ(rect.has_value(), c.ok);
-        if (c.ok) EXPECT_EQ(*rect, c.rect);
+        if (c.ok) {
+            EXPECT_EQ(*rect, c.rect);
+        }
     }
     EXPECT_EQ(parsePointText("{3,-4}"), Vec2(3, -4));
     EXPECT_FALSE(parsePointText("{3}").has_value());

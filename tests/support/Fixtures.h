@@ -41,6 +41,8 @@ public:
                          Color4B fill = {255, 255, 255, 255}) const;
 
     struct Frame {
+        Frame(std::string name_, Rect rect_, bool rotated_ = false, Vec2 offset_ = {}, Size sourceSize_ = {})
+            : name(std::move(name_)), rect(rect_), rotated(rotated_), offset(offset_), sourceSize(sourceSize_) {}
         std::string name;
         Rect rect;  // texels, origin top-left
         bool rotated = false;
