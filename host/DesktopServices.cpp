@@ -1,0 +1,164 @@
+#include "host/DesktopServices.h"
+
+#include <SDL.h>
+#include <pwd.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+#include "engine/JavaBridge.h"
+#include "engine/Log.h"
+
+namespace host {
+
+namespace {
+
+constexpr const char* kActivity = "org/quillfen/brambleshot/brambleshot";
+
+std::string withSlash(std::string dir) {
+    if (!dir.empty() && dir.back() != '/') dir += '/';
+    return dir;
+}
+
+std::string env(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? v : "";
+}
+
+std::string homeDir() {
+    std::string home = env("HOME");
+    if (!home.empty()) return home;
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_dir) return pw->pw_dir;
+    return ".";
+}
+
+}  // namespace
+
+std::string userFilesDir(const std::string& chosen) {
+    if (!chosen.empty()) return withSlash(chosen);
+    if (std::string dir = env("BRAMBLESHOT_USER_DIR"); !dir.empty()) return withSlash(dir);
+    // The XDG rules ignore a relative data home.
+    if (std::string data = env("XDG_DATA_HOME"); !data.empty() && data[0] == '/') {
+        return withSlash(data) + "brambleshot/";
+    }
+    return withSlash(homeDir()) + ".local/share/brambleshot/";
+}
+
+bool ensureDirectory(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir, ec)) {
+        engine::log("host: cannot make the folder %s for saved games: %s", dir.c_str(),
+                    ec.message().c_str());
+        return false;
+    }
+    return true;
+}
+
+void installDesktopHandlers(const std::string& userDir) {
+    using engine::JavaArgs;
+    using engine::JavaValue;
+    engine::RegistryJavaBackend& r = engine::JavaBridge::registry();
+    r.setHandler(kActivity, "getUserFilesDir", "()Ljava/lang/String;",
+                 [userDir](const JavaArgs&) { return JavaValue(userDir); });
+    for (const char* method : {"Appirater_EnteredForeground", "Appirater_UserDidSignificantEvent"}) {
+        r.setHandler(kActivity, method, "(Z)V", [method](const JavaArgs& a) {
+            engine::log("rating prompt: %s(%s)", method, a[0].flag() ? "true" : "false");
+            return JavaValue();
+        });
+    }
+    r.setHandler(kActivity, "kiipSaveMoment", "(Ljava/lang/String;)V", [](const JavaArgs& a) {
+        engine::log("reward moment: %s", a[0].text().c_str());
+        return JavaValue();
+    });
+    for (const char* method : {"facebookInvite", "facebookLogin", "facebookLogout"}) {
+        r.setHandler(kActivity, method, "()V", [method](const JavaArgs&) {
+            engine::log("friends: %s (not available on the desktop)", method);
+            return JavaValue();
+        });
+    }
+    r.setHandler(kActivity, "isFacebookLoggedIn", "()Z",
+                 [](const JavaArgs&) { return JavaValue(false); });
+    engine::installDialogAndUrlHandlers();
+}
+
+// ---- dialogs in a window ----
+
+bool WindowDialogs::canShow() const { return window_ && env("CI").empty(); }
+
+void WindowDialogs::showDialog(const std::string& title, const std::string& message) {
+    if (!canShow()) {
+        engine::log("dialog: %s: %s", title.c_str(), message.c_str());
+        return;
+    }
+    pending_.push_back({title, message, "", "", false, false});
+}
+
+void WindowDialogs::showDialogEx(const std::string& title, const std::string& message,
+                                 const std::string& yesName, const std::string& noName) {
+    if (!canShow()) {
+        engine::log("dialog: %s: %s [%s / %s] (no answer without a window)", title.c_str(),
+                    message.c_str(), yesName.c_str(), noName.c_str());
+        return;
+    }
+    pending_.push_back({title, message, yesName, noName, true, false});
+}
+
+bool WindowDialogs::questionOpen() const {
+    for (const auto& r : pending_) {
+        if (r.twoButtons) return true;
+    }
+    return false;
+}
+
+void WindowDialogs::showPending() {
+    while (!pending_.empty()) {
+        engine::DialogRequest r = pending_.front();
+        if (!r.twoButtons) {
+            if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, r.title.c_str(),
+                                         r.message.c_str(), static_cast<SDL_Window*>(window_)) != 0) {
+                engine::log("dialog: %s: %s", r.title.c_str(), r.message.c_str());
+            }
+            pending_.pop_front();
+            continue;
+        }
+        const SDL_MessageBoxButtonData buttons[] = {
+            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+            {0, 0, "No"},
+        };
+        SDL_MessageBoxData box{};
+        box.flags = SDL_MESSAGEBOX_INFORMATION;
+        box.window = static_cast<SDL_Window*>(window_);
+        box.title = r.title.c_str();
+        box.message = r.message.c_str();
+        box.numbuttons = 2;
+        box.buttons = buttons;
+        int chosen = -1;
+        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
+            engine::log("dialog: cannot show \"%s\": %s", r.title.c_str(), SDL_GetError());
+            chosen = -1;
+        }
+        pending_.pop_front();
+        // Closing the box without a button answers nothing.
+        if (chosen == 1) engine::Dialogs::queueAnswer(r.yesName);
+        if (chosen == 0) engine::Dialogs::queueAnswer(r.noName);
+    }
+}
+
+// ---- headless ----
+
+void ScriptDialogs::showDialog(const std::string& title, const std::string& message) {
+    engine::log("dialog: %s: %s", title.c_str(), message.c_str());
+    ScriptedDialogs::showDialog(title, message);
+}
+
+void ScriptDialogs::showDialogEx(const std::string& title, const std::string& message,
+                                 const std::string& yesName, const std::string& noName) {
+    engine::log("dialog: %s: %s [%s / %s]", title.c_str(), message.c_str(), yesName.c_str(),
+                noName.c_str());
+    ScriptedDialogs::showDialogEx(title, message, yesName, noName);
+}
+
+}  // namespace host

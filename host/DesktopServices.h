@@ -1,0 +1,51 @@
+#pragma once
+// What the phone's Java activity provides, answered on the desktop: the activity's static
+// methods (through the bridge's registry), the dialogs and the folder for saved games.
+#include <deque>
+#include <string>
+
+#include "engine/Dialogs.h"
+
+namespace host {
+
+// The saved-game folder, ending in '/': `chosen` (the --user-dir option) if given, else
+// $BRAMBLESHOT_USER_DIR, else $XDG_DATA_HOME/brambleshot/, else ~/.local/share/brambleshot/.
+std::string userFilesDir(const std::string& chosen);
+// Makes the folder and its parents; false (logged) when that fails.
+bool ensureDirectory(const std::string& dir);
+
+// Fills the bridge's registry with the desktop handlers of the activity's static methods
+// and of the engine's dialog and link methods. "getUserFilesDir" answers `userDir`.
+void installDesktopHandlers(const std::string& userDir);
+
+// Dialogs in a window: queued when asked (the game's call returns at once) and shown as
+// modal message boxes after the frame. A question's answer is queued for a later frame.
+// Without a window, or with CI set, each dialog is a log line instead.
+class WindowDialogs : public engine::DialogBackend {
+public:
+    explicit WindowDialogs(void* sdlWindow) : window_(sdlWindow) {}
+
+    void showDialog(const std::string& title, const std::string& message) override;
+    void showDialogEx(const std::string& title, const std::string& message,
+                      const std::string& yesName, const std::string& noName) override;
+    bool questionOpen() const override;
+
+    // Shows every queued dialog, one after the other; called between frames.
+    void showPending();
+    size_t pending() const { return pending_.size(); }
+
+private:
+    bool canShow() const;
+    void* window_;
+    std::deque<engine::DialogRequest> pending_;
+};
+
+// Headless runs: every dialog is logged and recorded; a script answers the questions.
+class ScriptDialogs : public engine::ScriptedDialogs {
+public:
+    void showDialog(const std::string& title, const std::string& message) override;
+    void showDialogEx(const std::string& title, const std::string& message,
+                      const std::string& yesName, const std::string& noName) override;
+};
+
+}  // namespace host

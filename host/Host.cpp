@@ -1,0 +1,474 @@
+#include "host/Host.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/FileUtils.h"
+#include "engine/GLContext.h"
+#include "engine/GLRenderer.h"
+#include "engine/Log.h"
+#include "engine/SdlAudioBackend.h"
+#include "engine/UrlOpener.h"
+#include "host/DesktopServices.h"
+#include "host/Options.h"
+#include "host/Screenshot.h"
+#include "host/Script.h"
+#include "host/TouchInput.h"
+#include "platform/NativeEntries.h"
+
+namespace host {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr double kFrameSeconds = 1.0 / 60;
+
+// Where the frames go: a window with a GL ES 2 context, an offscreen EGL surface, or nothing.
+class Surface {
+public:
+    virtual ~Surface() = default;
+    // The drawable in pixels.
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    virtual bool drawable() const { return true; }
+    virtual void present() {}
+    // Throws the GL context away and makes a new one, as when the phone loses it.
+    virtual bool recreateContext(std::string& error) = 0;
+    virtual SDL_Window* window() const { return nullptr; }
+};
+
+class WindowSurface : public Surface {
+public:
+    static std::unique_ptr<WindowSurface> open(int width, int height, std::string& error) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        std::unique_ptr<WindowSurface> s(new WindowSurface());
+        s->window_ = SDL_CreateWindow("Brambleshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
+        if (!s->window_) {
+            error = std::string("cannot open a window: ") + SDL_GetError();
+            return nullptr;
+        }
+        if (!s->makeContext(error)) return nullptr;
+        return s;
+    }
+    ~WindowSurface() override {
+        if (context_) SDL_GL_DeleteContext(context_);
+        if (window_) SDL_DestroyWindow(window_);
+    }
+    int width() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return w;
+    }
+    int height() const override {
+        int w = 0, h = 0;
+        SDL_GL_GetDrawableSize(window_, &w, &h);
+        return h;
+    }
+    void present() override { SDL_GL_SwapWindow(window_); }
+    bool recreateContext(std::string& error) override {
+        SDL_GL_DeleteContext(context_);
+        context_ = nullptr;
+        return makeContext(error);
+    }
+    SDL_Window* window() const override { return window_; }
+
+private:
+    bool makeContext(std::string& error) {
+        context_ = SDL_GL_CreateContext(window_);
+        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
+            error = std::string("cannot make an OpenGL ES 2 context: ") + SDL_GetError();
+            return false;
+        }
+        SDL_GL_SetSwapInterval(1);
+        return true;
+    }
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+};
+
+class OffscreenSurface : public Surface {
+public:
+    OffscreenSurface(int width, int height) : width_(width), height_(height) {}
+    bool open(std::string& error) {
+        context_ = engine::OffscreenGLContext::create(width_, height_, &error);
+        return context_ != nullptr;
+    }
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool recreateContext(std::string& error) override {
+        context_.reset();
+        return open(error);
+    }
+
+private:
+    int width_, height_;
+    std::unique_ptr<engine::OffscreenGLContext> context_;
+};
+
+class NoSurface : public Surface {
+public:
+    NoSurface(int width, int height) : width_(width), height_(height) {}
+    int width() const override { return width_; }
+    int height() const override { return height_; }
+    bool drawable() const override { return false; }
+    bool recreateContext(std::string&) override { return true; }
+
+private:
+    int width_, height_;
+};
+
+engine::GLRenderer* g_renderer = nullptr;
+
+void restoreRenderer() {
+    if (g_renderer) g_renderer->contextRecreated();
+}
+
+void deliverTouch(const TouchEvent& e) { nativeTouchImpl(e.phase, e.ids, e.xs, e.ys); }
+
+bool haveDisplay() {
+    const char* x11 = std::getenv("DISPLAY");
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return (x11 && *x11) || (wayland && *wayland);
+}
+
+class Program {
+public:
+    explicit Program(Options options) : o_(std::move(options)), touches_(deliverTouch) {}
+    ~Program() { shutdown(); }
+    int run();
+
+private:
+    bool openSurface();
+    void installServices();
+    void launchWhenSized();
+    void pollWindowEvents();
+    void applyScript(long frame);
+    bool capture(const std::string& path);
+    void shutdown();
+
+    Options o_;
+    Script script_;
+    bool haveScript_ = false;
+    std::unique_ptr<Surface> surface_;
+    std::unique_ptr<engine::GLRenderer> renderer_;
+    std::unique_ptr<WindowDialogs> windowDialogs_;
+    std::unique_ptr<ScriptDialogs> scriptDialogs_;
+    TouchInput touches_;
+    bool sdlVideo_ = false;
+    bool launched_ = false;
+    bool quit_ = false;
+    bool background_ = false;
+    std::vector<std::string> capturesThisFrame_;
+    std::vector<std::pair<long, ScriptEvent>> tapUps_;
+    int status_ = 0;
+    bool shutDown_ = false;
+};
+
+bool Program::openSurface() {
+    std::string error;
+    if (!o_.headless) {
+        auto window = WindowSurface::open(o_.width, o_.height, error);
+        if (!window) {
+            std::fprintf(stderr, "brambleshot: %s\n", error.c_str());
+            return false;
+        }
+        surface_ = std::move(window);
+    } else if (o_.noRender) {
+        surface_ = std::make_unique<NoSurface>(o_.width, o_.height);
+    } else {
+        auto offscreen = std::make_unique<OffscreenSurface>(o_.width, o_.height);
+        if (!offscreen->open(error)) {
+            std::fprintf(stderr, "brambleshot: no offscreen drawing (%s); try --no-render\n",
+                         error.c_str());
+            return false;
+        }
+        surface_ = std::move(offscreen);
+    }
+    touches_.setViewSize(static_cast<float>(o_.width), static_cast<float>(o_.height));
+    if (surface_->drawable()) {
+        renderer_ = std::make_unique<engine::GLRenderer>();
+        g_renderer = renderer_.get();
+        engine::Director::instance().setRenderer(renderer_.get());
+        setContextRestoreHook(&restoreRenderer);
+    }
+    return true;
+}
+
+// The build tree keeps the program in host/ and the generated assets one folder up.
+std::string defaultAssetRoot() {
+    namespace fs = std::filesystem;
+    const char* fromEnv = std::getenv("BRAMBLESHOT_ASSETS");
+    if (fromEnv && *fromEnv) return "";
+    std::error_code ec;
+    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
+    if (ec || fs::is_directory(exeDir / "assets", ec)) return "";
+    const fs::path above = exeDir.parent_path() / "assets";
+    return fs::is_directory(above, ec) ? above.string() : "";
+}
+
+void Program::installServices() {
+    const std::string assets = o_.assets.empty() ? defaultAssetRoot() : o_.assets;
+    if (!assets.empty()) engine::FileUtils::instance().setAssetRoot(assets);
+    // The store opens its database in this folder, so it must exist before the launch.
+    const std::string userDir = userFilesDir(o_.userDir);
+    ensureDirectory(userDir);
+    installDesktopHandlers(userDir);
+    if (surface_->window()) {
+        windowDialogs_ = std::make_unique<WindowDialogs>(surface_->window());
+        engine::Dialogs::setBackend(windowDialogs_.get());
+        engine::UrlOpener::setSystemOpenerEnabled(true);
+        engine::AudioEngine::instance().setBackend(engine::makeDesktopAudioBackend());
+    } else {
+        scriptDialogs_ = std::make_unique<ScriptDialogs>();
+        engine::Dialogs::setBackend(scriptDialogs_.get());
+    }
+}
+
+void Program::launchWhenSized() {
+    const int w = surface_->width(), h = surface_->height();
+    // A surface of no size would give the game a scale of 0; wait for a real one.
+    if (w <= 0 || h <= 0) return;
+    touches_.setViewSize(static_cast<float>(w), static_cast<float>(h));
+    nativeInitImpl(w, h);
+    launched_ = nativeHasLaunched();
+}
+
+void Program::pollWindowEvents() {
+    SDL_Event e;
+    SDL_Window* window = surface_->window();
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(window, &windowW, &windowH);
+    const float sx = windowW > 0 ? float(surface_->width()) / float(windowW) : 1.f;
+    const float sy = windowH > 0 ? float(surface_->height()) / float(windowH) : 1.f;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT: quit_ = true; break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
+                    background_ = true;
+                    touches_.cancelAll();
+                    if (launched_) nativePauseImpl();
+                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                            e.window.event == SDL_WINDOWEVENT_SHOWN) && background_) {
+                    background_ = false;
+                    if (launched_) nativeResumeImpl();
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    touches_.cancelAll();
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+                    const bool second = e.button.button == SDL_BUTTON_RIGHT ||
+                                        (SDL_GetModState() & KMOD_CTRL) != 0;
+                    touches_.mouseDown(e.button.x * sx, e.button.y * sy, second);
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                touches_.mouseMove(e.motion.x * sx, e.motion.y * sy);
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
+                    touches_.mouseUp(e.button.x * sx, e.button.y * sy);
+                }
+                break;
+            case SDL_FINGERDOWN:
+                touches_.fingerDown(e.tfinger.fingerId, e.tfinger.x * surface_->width(),
+                                    e.tfinger.y * surface_->height());
+                break;
+            case SDL_FINGERMOTION:
+                touches_.fingerMove(e.tfinger.fingerId, e.tfinger.x * surface_->width(),
+                                    e.tfinger.y * surface_->height());
+                break;
+            case SDL_FINGERUP:
+                touches_.fingerUp(e.tfinger.fingerId, e.tfinger.x * surface_->width(),
+                                  e.tfinger.y * surface_->height());
+                break;
+            case SDL_KEYDOWN:
+                if (!e.key.repeat &&
+                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
+                    nativeBackKeyImpl();
+                }
+                break;
+            default: break;
+        }
+    }
+}
+
+void Program::applyScript(long frame) {
+    for (auto it = tapUps_.begin(); it != tapUps_.end();) {
+        if (it->first <= frame) {
+            touches_.up(0, it->second.x, it->second.y);
+            it = tapUps_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (!haveScript_) return;
+    using K = ScriptEvent::Kind;
+    for (const ScriptEvent& e : script_.take(frame)) {
+        switch (e.kind) {
+            case K::Down: touches_.down(e.id, e.x, e.y); break;
+            case K::Move: touches_.move(e.id, e.x, e.y); break;
+            case K::Up: touches_.up(e.id, e.x, e.y); break;
+            case K::Cancel: touches_.cancelAll(); break;
+            case K::Tap:
+                touches_.down(0, e.x, e.y);
+                tapUps_.push_back({frame + 1, e});
+                break;
+            case K::Back: nativeBackKeyImpl(); break;
+            case K::Pause: nativePauseImpl(); break;
+            case K::Resume: nativeResumeImpl(); break;
+            case K::Yes:
+            case K::No:
+                if (!scriptDialogs_ || !scriptDialogs_->answer(e.kind == K::Yes)) {
+                    engine::log("script line %d: no question is open", e.line);
+                }
+                break;
+            case K::ContextLost: {
+                std::string error;
+                if (!surface_->recreateContext(error)) {
+                    engine::log("script line %d: %s", e.line, error.c_str());
+                    quit_ = true;
+                    status_ = 1;
+                    break;
+                }
+                // A later renderer init: the game restores its drawing state.
+                nativeInitImpl(surface_->width(), surface_->height());
+                break;
+            }
+            case K::Screenshot: capturesThisFrame_.push_back(e.file); break;
+            case K::Quit: quit_ = true; break;
+        }
+    }
+}
+
+bool Program::capture(const std::string& path) {
+    if (!surface_->drawable()) return false;
+    const int w = surface_->width(), h = surface_->height();
+    std::string error;
+    if (!writePng(path, w, h, engine::readFramebuffer(w, h), &error)) {
+        std::fprintf(stderr, "brambleshot: screenshot: %s\n", error.c_str());
+        status_ = 1;
+        return false;
+    }
+    return true;
+}
+
+int Program::run() {
+    if (!o_.script.empty()) {
+        std::string error;
+        if (!script_.load(o_.script, error)) {
+            std::fprintf(stderr, "brambleshot: script %s\n", error.c_str());
+            return 2;
+        }
+        haveScript_ = true;
+    }
+    if (o_.headless && o_.frames < 0 && !haveScript_) {
+        std::fprintf(stderr, "brambleshot: --headless needs --frames N or --script FILE\n");
+        return 2;
+    }
+    if (!o_.headless) {
+        if (!haveDisplay()) {
+            std::fprintf(stderr, "brambleshot: no display (DISPLAY is not set); use --headless to run without one\n");
+            return 1;
+        }
+        // SDL's GLX path cannot make an ES context on many X servers; EGL can.
+        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
+        if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+            std::fprintf(stderr, "brambleshot: cannot open the display: %s\n", SDL_GetError());
+            return 1;
+        }
+        sdlVideo_ = true;
+    }
+    if (!openSurface()) return 1;
+    installServices();
+
+    bool screenshotTaken = false;
+    Clock::time_point last = Clock::now();
+    for (long frame = 0; !quit_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
+        const Clock::time_point frameStart = Clock::now();
+        if (surface_->window()) pollWindowEvents();
+        if (!launched_) launchWhenSized();
+        if (launched_) {
+            applyScript(frame);
+            const double measured = std::chrono::duration<double>(frameStart - last).count();
+            nativeFrameImpl(static_cast<float>(o_.headless ? kFrameSeconds : measured));
+        }
+        last = frameStart;
+        engine::UrlOpener::reapChildren();
+
+        const bool ended = engine::Director::instance().hasEnded();
+        const bool scriptDone = o_.headless && o_.frames < 0 && haveScript_ && script_.finished() &&
+                                tapUps_.empty();
+        const bool lastFrame = quit_ || ended || scriptDone || (o_.frames >= 0 && frame + 1 >= o_.frames);
+        if (launched_) {
+            for (const std::string& path : capturesThisFrame_) capture(path);
+            if (lastFrame && !o_.screenshot.empty()) screenshotTaken = capture(o_.screenshot);
+        }
+        capturesThisFrame_.clear();
+        if (ended || scriptDone) quit_ = true;
+
+        if (surface_->window()) {
+            if (!background_) surface_->present();
+            if (windowDialogs_) windowDialogs_->showPending();
+            const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
+                                               std::chrono::duration<double>(kFrameSeconds));
+            if (Clock::now() < next) std::this_thread::sleep_until(next);
+        }
+    }
+    if (!o_.screenshot.empty() && !screenshotTaken && status_ == 0) {
+        std::fprintf(stderr, "brambleshot: no frame was drawn, so no screenshot was written\n");
+        status_ = 1;
+    }
+    return status_;
+}
+
+void Program::shutdown() {
+    if (shutDown_) return;
+    shutDown_ = true;
+    setContextRestoreHook(nullptr);
+    engine::Director::instance().setRenderer(nullptr);
+    g_renderer = nullptr;
+    renderer_.reset();
+    engine::Dialogs::setBackend(nullptr);
+    engine::AudioEngine::instance().setBackend(nullptr);
+    surface_.reset();
+    if (sdlVideo_) SDL_Quit();
+}
+
+}  // namespace
+
+int run(const std::vector<std::string>& args) {
+    Options options;
+    std::string error;
+    if (!parseOptions(args, options, error)) {
+        std::fprintf(stderr, "brambleshot: %s (see --help)\n", error.c_str());
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(helpText().c_str(), stdout);
+        return 0;
+    }
+    Program program(std::move(options));
+    return program.run();
+}
+
+}  // namespace host

@@ -1,0 +1,100 @@
+#include "host/Script.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace host {
+
+namespace {
+
+constexpr double kFramesPerSecond = 60;
+
+struct Grammar {
+    ScriptEvent::Kind kind;
+    bool id;     // takes a finger id
+    bool point;  // takes X Y
+    bool file;   // takes a file name
+};
+
+const std::map<std::string, Grammar>& grammar() {
+    using K = ScriptEvent::Kind;
+    static const std::map<std::string, Grammar> g = {
+        {"down", {K::Down, true, true, false}},   {"move", {K::Move, true, true, false}},
+        {"up", {K::Up, true, true, false}},       {"cancel", {K::Cancel, false, false, false}},
+        {"tap", {K::Tap, false, true, false}},    {"back", {K::Back, false, false, false}},
+        {"pause", {K::Pause, false, false, false}}, {"resume", {K::Resume, false, false, false}},
+        {"yes", {K::Yes, false, false, false}},   {"no", {K::No, false, false, false}},
+        {"context-lost", {K::ContextLost, false, false, false}},
+        {"screenshot", {K::Screenshot, false, false, true}},
+        {"quit", {K::Quit, false, false, false}},
+    };
+    return g;
+}
+
+}  // namespace
+
+bool Script::parse(const std::string& text, std::string& error) {
+    events_.clear();
+    next_ = 0;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const size_t start = line.find_first_not_of(" \t\r");
+        if (start == std::string::npos || line[start] == '#') continue;
+        std::istringstream words(line);
+        auto fail = [&](const std::string& why) {
+            error = "line " + std::to_string(number) + ": " + why;
+            events_.clear();
+            return false;
+        };
+        double seconds = 0;
+        std::string command;
+        if (!(words >> seconds) || !std::isfinite(seconds) || seconds < 0) {
+            return fail("expected a time in seconds (0 or more) first");
+        }
+        if (!(words >> command)) return fail("expected a command after the time");
+        auto g = grammar().find(command);
+        if (g == grammar().end()) return fail("unknown command \"" + command + "\"");
+        ScriptEvent e;
+        e.kind = g->second.kind;
+        e.line = number;
+        e.frame = std::lround(seconds * kFramesPerSecond);
+        if (g->second.id && (!(words >> e.id) || e.id < 0)) {
+            return fail(command + " wants a finger id (0 or more)");
+        }
+        if (g->second.point && !(words >> e.x >> e.y)) return fail(command + " wants X Y");
+        if (g->second.file && !(words >> e.file)) return fail(command + " wants a file name");
+        std::string extra;
+        if (words >> extra) return fail("unexpected \"" + extra + "\" after " + command);
+        events_.push_back(e);
+    }
+    std::stable_sort(events_.begin(), events_.end(),
+                     [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
+    return true;
+}
+
+bool Script::load(const std::string& path, std::string& error) {
+    std::ifstream file(path);
+    if (!file) {
+        error = "cannot read " + path;
+        return false;
+    }
+    std::stringstream text;
+    text << file.rdbuf();
+    if (!parse(text.str(), error)) {
+        error = path + " " + error;
+        return false;
+    }
+    return true;
+}
+
+std::vector<ScriptEvent> Script::take(long frame) {
+    std::vector<ScriptEvent> due;
+    while (next_ < events_.size() && events_[next_].frame <= frame) due.push_back(events_[next_++]);
+    return due;
+}
+
+}  // namespace host
