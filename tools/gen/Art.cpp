@@ -291,44 +291,65 @@ int writeContactSheet(const std::string& outRoot, const std::string& band, const
         return 1;
     }
 
-    const int cellW = 200, cellH = 170, picW = 184, picH = 144, cols = 10;
-    const int rows = (static_cast<int>(names.size()) + cols - 1) / cols;
-    cairo_surface_t* sheet = newSurface(cols * cellW, rows * cellH + 40);
+    // Flow layout: wide pictures (sheets, branches, the ground) take several cells of a row.
+    const int cellW = 200, cellH = 170, picH = 144, cols = 10;
+    struct Cell {
+        cairo_surface_t* pic;
+        int col, row, span;
+    };
+    std::vector<Cell> cells;
+    int col = 0, row = 0, errors = 0;
+    for (const auto& name : names) {
+        cairo_surface_t* pic = cairo_image_surface_create_from_png((dir / name).c_str());
+        int span = 1;
+        if (cairo_surface_status(pic) == CAIRO_STATUS_SUCCESS) {
+            const double aspect =
+                static_cast<double>(cairo_image_surface_get_width(pic)) / cairo_image_surface_get_height(pic);
+            span = std::clamp(static_cast<int>(std::lround(aspect / 2.2)), 1, 5);
+        } else {
+            ++errors;
+        }
+        if (col + span > cols) {
+            col = 0;
+            ++row;
+        }
+        cells.push_back({pic, col, row, span});
+        col += span;
+    }
+    cairo_surface_t* sheet = newSurface(cols * cellW, (row + 1) * cellH + 40);
     cairo_t* cr = cairo_create(sheet);
     cairo_set_source_rgb(cr, 0.93, 0.93, 0.93);
     cairo_paint(cr);
     art::text(cr, band + "/ (" + std::to_string(names.size()) + " pictures)", cols * cellW / 2.0, 20, 18,
               art::rgb(30, 30, 30), art::rgb(0, 0, 0), 0);
-    int errors = 0;
-    for (size_t i = 0; i < names.size(); ++i) {
-        const double x0 = static_cast<double>(i % cols) * cellW, y0 = 40.0 + static_cast<double>(i / cols) * cellH;
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const Cell& c = cells[i];
+        const double x0 = static_cast<double>(c.col) * cellW, y0 = 40.0 + static_cast<double>(c.row) * cellH;
+        const int picW = c.span * cellW - 16;
         // Checkerboard behind each picture so white and transparent art stay visible.
         for (int cy = 0; cy < picH; cy += 8)
             for (int cx = 0; cx < picW; cx += 8) {
                 const bool dark = ((cx / 8) + (cy / 8)) % 2 == 0;
                 cairo_set_source_rgb(cr, dark ? 0.62 : 0.74, dark ? 0.66 : 0.78, dark ? 0.70 : 0.82);
-                cairo_rectangle(cr, x0 + 8 + cx, y0 + 4 + cy, 8, 8);
+                cairo_rectangle(cr, x0 + 8 + cx, y0 + 4 + cy, std::min(8, picW - cx), 8);
                 cairo_fill(cr);
             }
-        cairo_surface_t* pic = cairo_image_surface_create_from_png((dir / names[i]).c_str());
-        if (cairo_surface_status(pic) == CAIRO_STATUS_SUCCESS) {
-            const double w = cairo_image_surface_get_width(pic), h = cairo_image_surface_get_height(pic);
+        if (cairo_surface_status(c.pic) == CAIRO_STATUS_SUCCESS) {
+            const double w = cairo_image_surface_get_width(c.pic), h = cairo_image_surface_get_height(c.pic);
             const double k = std::min({picW / w, picH / h, 2.0});
             cairo_save(cr);
             cairo_translate(cr, x0 + 8 + (picW - w * k) / 2, y0 + 4 + (picH - h * k) / 2);
             cairo_scale(cr, k, k);
-            cairo_set_source_surface(cr, pic, 0, 0);
+            cairo_set_source_surface(cr, c.pic, 0, 0);
             cairo_paint(cr);
             cairo_restore(cr);
-        } else {
-            ++errors;
         }
-        cairo_surface_destroy(pic);
+        cairo_surface_destroy(c.pic);
         double size = 11;
-        while (size > 6 && art::textWidth(cr, names[i], size, false) > cellW - 6)
+        while (size > 6 && art::textWidth(cr, names[i], size, false) > c.span * cellW - 6)
             size -= 0.5;
-        art::text(cr, names[i], x0 + cellW / 2.0, y0 + picH + 14, size, art::rgb(20, 20, 20), art::rgb(0, 0, 0), 0,
-                  false);
+        art::text(cr, names[i], x0 + c.span * cellW / 2.0, y0 + picH + 14, size, art::rgb(20, 20, 20),
+                  art::rgb(0, 0, 0), 0, false);
     }
     cairo_destroy(cr);
     fs::create_directories(fs::path(outPng).parent_path(), ec);

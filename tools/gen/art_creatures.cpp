@@ -86,9 +86,9 @@ void drawHatched(cairo_t* cr, double w, double h, Rgb shell, Rgb spots, std::uin
     ellipse(cr, w / 2, rim + h * 0.04, w * 0.36, h * 0.07);
     fill(cr, withAlpha(rgb(70, 50, 40), 0.75));
     // Two shell pieces lying beside it.
-    polygon(cr, {w * 0.06, h * 0.3, w * 0.24, h * 0.22, w * 0.2, h * 0.4});
+    polygon(cr, {w * 0.03, h * 0.97, w * 0.1, h * 0.8, w * 0.22, h * 0.97});
     paint(cr, shell, lw * 0.8);
-    polygon(cr, {w * 0.72, h * 0.18, w * 0.94, h * 0.26, w * 0.78, h * 0.36});
+    polygon(cr, {w * 0.8, h * 0.97, w * 0.9, h * 0.82, w * 0.98, h * 0.96});
     paint(cr, shell, lw * 0.8);
 }
 
