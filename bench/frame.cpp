@@ -1,5 +1,5 @@
 // One headless frame of a synthetic scene: 500 colour-layer nodes four levels deep,
-// 200 running actions, 50 scheduled updates and timers, drawn into the null renderer.
+// 200 running actions and 50 frame updates, drawn into the null renderer.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -61,10 +61,7 @@ void BM_Frame(benchmark::State& state) {
     }
     headless.director().run(scene);
     for (int i = 0; i < 200; ++i) all[static_cast<size_t>(i) * 2 + 1]->runAction(makeAction(i));
-    for (int i = 0; i < 25; ++i) all[static_cast<size_t>(i) * 19]->scheduleFrameUpdate();
-    int fired = 0;
-    for (int i = 0; i < 25; ++i)
-        all[static_cast<size_t>(i) * 17 + 3]->schedule([&fired](float) { ++fired; }, 0.05f * static_cast<float>(i % 4), "tick");
+    for (int i = 0; i < 50; ++i) all[static_cast<size_t>(i) * 9 + 4]->scheduleFrameUpdate();
     headless.step();
 
     for (auto _ : state) {
@@ -72,7 +69,6 @@ void BM_Frame(benchmark::State& state) {
         benchmark::DoNotOptimize(headless.renderer().commands().data());
     }
     state.counters["quads"] = static_cast<double>(headless.renderer().commands().size());
-    benchmark::DoNotOptimize(fired);
 }
 BENCHMARK(BM_Frame)->Unit(benchmark::kMicrosecond)->Repetitions(9)->ReportAggregatesOnly(true);
 
