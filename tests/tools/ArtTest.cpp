@@ -519,6 +519,21 @@ TEST_F(ArtTest, ShapesTheGameMeasures)
         EXPECT_GT(a.alpha(a.w / 2, a.h - 1 - static_cast<int>(1.2 * f)), 128);
         EXPECT_EQ(a.alpha(0, a.h - 1), 0);
         EXPECT_EQ(a.alpha(a.w - 1, a.h - 1), 0);
+        // The standing squirrel's feet end about 2 pts above its frame's bottom edge.
+        for (int skin = 1; skin <= 4; ++skin) {
+            const Pixels sq = decode(bandFile(b, "squirrel" + std::to_string(skin) + ".png"));
+            const int fw = px(44, f), fh = px(40, f);
+            int lowest = -1;
+            for (int y = fh - 1; y >= 0 && lowest < 0; --y)
+                for (int x = 0; x < fw; ++x)
+                    if (sq.alpha(2 + x, 2 + y) > 128) {
+                        lowest = y;
+                        break;
+                    }
+            const double gap = (fh - 1 - lowest) / f;
+            EXPECT_GE(gap, 1.5) << "squirrel" << skin << " " << kBands[b].folder;
+            EXPECT_LE(gap, 3.0) << "squirrel" << skin << " " << kBands[b].folder;
+        }
         // The shield ring reaches the picture's edge: its half width is the zap reach.
         const Pixels s = decode(bandFile(b, "shield_ring.png"));
         int first = -1;
