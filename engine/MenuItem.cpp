@@ -1,6 +1,7 @@
 #include "engine/MenuItem.h"
 
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "engine/SystemLabel.h"
 
 namespace engine {
@@ -45,14 +46,9 @@ SpriteMenuItem* SpriteMenuItem::create(Node* normal, Node* selected, Callback ca
 }
 
 SpriteMenuItem* SpriteMenuItem::create(Node* normal, Node* selected, Node* disabled, Callback callback) {
-    auto* item = new (std::nothrow) SpriteMenuItem();
-    if (!item) return nullptr;
-    if (!item->initWithImages(normal, selected, disabled, std::move(callback))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createVia<SpriteMenuItem>([&](SpriteMenuItem* item) {
+        return item->initWithImages(normal, selected, disabled, std::move(callback));
+    });
 }
 
 bool SpriteMenuItem::initWithImages(Node* normal, Node* selected, Node* disabled, Callback callback) {
@@ -139,14 +135,9 @@ TextMenuItem* TextMenuItem::create(const std::string& text, Callback callback) {
 
 TextMenuItem* TextMenuItem::create(const std::string& text, const std::string& fontName, float size,
                                    Callback callback) {
-    auto* item = new (std::nothrow) TextMenuItem();
-    if (!item) return nullptr;
-    if (!item->initWithText(text, fontName, size, std::move(callback))) {
-        delete item;
-        return nullptr;
-    }
-    item->autorelease();
-    return item;
+    return createVia<TextMenuItem>([&](TextMenuItem* item) {
+        return item->initWithText(text, fontName, size, std::move(callback));
+    });
 }
 
 bool TextMenuItem::initWithText(const std::string& text, const std::string& fontName, float size,

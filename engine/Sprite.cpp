@@ -1,8 +1,7 @@
 #include "engine/Sprite.h"
 
-#include <new>
-
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "engine/TexturedQuadBuilder.h"
@@ -15,43 +14,37 @@ Sprite* Sprite::create() { return createWith<Sprite>(); }
 
 namespace {
 
-// new + one of the init variants + autorelease; null when the init fails.
-template <typename Init>
-Sprite* makeSprite(Init init) {
-    auto* sprite = new (std::nothrow) Sprite();
-    if (!sprite) return nullptr;
-    if (!init(sprite)) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
+// The picture from the texture cache, or null with a log line.
+Texture* pictureFor(const std::string& file) {
+    Texture* texture = TextureCache::instance().add(file);
+    if (!texture) log("sprite: no picture \"%s\"", file.c_str());
+    return texture;
 }
 
 }  // namespace
 
 Sprite* Sprite::create(const std::string& file) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file); });
+    return createVia<Sprite>([&](Sprite* s) { return s->initWithFile(file); });
 }
 
 Sprite* Sprite::create(const std::string& file, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithFile(file, rect); });
+    return createVia<Sprite>([&](Sprite* s) { return s->initWithFile(file, rect); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture); });
+    return createVia<Sprite>([&](Sprite* s) { return s->initWithTexture(texture); });
 }
 
 Sprite* Sprite::createWithTexture(Texture* texture, const Rect& rect) {
-    return makeSprite([&](Sprite* s) { return s->initWithTexture(texture, rect); });
+    return createVia<Sprite>([&](Sprite* s) { return s->initWithTexture(texture, rect); });
 }
 
 Sprite* Sprite::createWithFrameName(const std::string& frameName) {
-    return makeSprite([&](Sprite* s) { return s->initWithFrameName(frameName); });
+    return createVia<Sprite>([&](Sprite* s) { return s->initWithFrameName(frameName); });
 }
 
 Sprite* Sprite::createWithFrame(SpriteFrame* frame) {
-    return makeSprite([&](Sprite* s) { return s->initWithFrame(frame); });
+    return createVia<Sprite>([&](Sprite* s) { return s->initWithFrame(frame); });
 }
 
 Sprite* Sprite::createOrEmpty(const std::string& file) {
@@ -63,21 +56,13 @@ Sprite* Sprite::createOrEmpty(const std::string& file) {
 bool Sprite::init() { return Node::init(); }
 
 bool Sprite::initWithFile(const std::string& file) {
-    Texture* texture = TextureCache::instance().add(file);
-    if (!texture) {
-        log("sprite: no picture \"%s\"", file.c_str());
-        return false;
-    }
-    return initWithTexture(texture);
+    Texture* texture = pictureFor(file);
+    return texture && initWithTexture(texture);
 }
 
 bool Sprite::initWithFile(const std::string& file, const Rect& rect) {
-    Texture* texture = TextureCache::instance().add(file);
-    if (!texture) {
-        log("sprite: no picture \"%s\"", file.c_str());
-        return false;
-    }
-    return initWithTexture(texture, rect);
+    Texture* texture = pictureFor(file);
+    return texture && initWithTexture(texture, rect);
 }
 
 bool Sprite::initWithTexture(Texture* texture) {

@@ -6,6 +6,7 @@
 #include "engine/Dictionary.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "engine/Plist.h"
 #include "engine/String.h"
 #include "engine/TextureCache.h"
@@ -175,14 +176,7 @@ SpriteFrame* SpriteFrameCache::frame(const std::string& name) {
     return nullptr;
 }
 
-void SpriteFrameCache::removeUnusedFrames() {
-    for (auto it = frames_.begin(); it != frames_.end();) {
-        if (it->second->referenceCount() == 1)
-            it = frames_.erase(it);
-        else
-            ++it;
-    }
-}
+void SpriteFrameCache::removeUnusedFrames() { eraseUnshared(frames_); }
 
 void SpriteFrameCache::removeAll() {
     frames_.clear();

@@ -2,6 +2,7 @@
 
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "engine/Texture.h"
 
 namespace engine {
@@ -69,13 +70,6 @@ void TextureCache::removeAll() {
     failed_.clear();
 }
 
-void TextureCache::removeUnused() {
-    for (auto it = textures_.begin(); it != textures_.end();) {
-        if (it->second->referenceCount() == 1)
-            it = textures_.erase(it);
-        else
-            ++it;
-    }
-}
+void TextureCache::removeUnused() { eraseUnshared(textures_); }
 
 }  // namespace engine

@@ -19,10 +19,10 @@ using namespace engine::test;
 
 namespace {
 
-class FrameTest : public HeadlessTest {
+class FrameTest : public MediaTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
+        MediaTest::SetUp();
         // Five 44 × 40 frames in a row with 2 px gaps, as the asset tools lay them out.
         std::vector<AssetTree::Frame> frames;
         for (int i = 0; i < 5; ++i)
@@ -31,8 +31,6 @@ protected:
     }
 
     SpriteFrameCache& cache() { return SpriteFrameCache::instance(); }
-
-    AssetTree assets;
 };
 
 }  // namespace
@@ -186,10 +184,7 @@ protected:
     void SetUp() override {
         FrameTest::SetUp();
         ASSERT_EQ(cache().addSheet("Band/squirrel1.plist"), 5);
-        scene = Scene::create();
-        Director::instance().run(scene);
     }
-    Scene* scene = nullptr;
 };
 
 TEST_F(AnimationTest, ShowsFrameFloorOfProgressTimesCount) {

@@ -28,26 +28,13 @@ const char* kFont =
     "kernings count=1\n"
     "kerning first=65 second=86 amount=-2\n";
 
-class LabelTest : public HeadlessTest {
+class LabelTest : public MediaTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
+        MediaTest::SetUp();
         assets.writePng("Fonts/test.png", 64, 64);
         assets.write("Fonts/test.fnt", kFont);
-        scene = Scene::create();
-        Director::instance().run(scene);
     }
-
-    std::vector<TexturedQuad> drawn() {
-        headless().step();
-        std::vector<TexturedQuad> quads;
-        for (const auto& c : headless().renderer().commands())
-            if (c.kind == DrawKind::TexturedQuad) quads.push_back(c.quad);
-        return quads;
-    }
-
-    AssetTree assets;
-    Scene* scene = nullptr;
 };
 
 }  // namespace

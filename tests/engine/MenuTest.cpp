@@ -43,12 +43,10 @@ public:
     std::function<void(Touch*)> onBegan;
 };
 
-class MenuTest : public HeadlessTest {
+class MenuTest : public MediaTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
-        scene = Scene::create();
-        Director::instance().run(scene);
+        MediaTest::SetUp();
         headless().step();
     }
 
@@ -68,8 +66,6 @@ protected:
 
     void touch(TouchPhase phase, float x, float y, int id = 0) { headless().touches(phase, {{id, x, y}}); }
 
-    AssetTree assets;
-    Scene* scene = nullptr;
 };
 
 }  // namespace

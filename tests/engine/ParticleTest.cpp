@@ -12,25 +12,13 @@ using namespace engine::test;
 
 namespace {
 
-class ParticleTest : public HeadlessTest {
+class ParticleTest : public MediaTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
+        MediaTest::SetUp();
         assets.writePng("Raindrop.png", 32, 32);
-        scene = Scene::create();
-        Director::instance().run(scene);
     }
-
-    size_t quadsDrawn() {
-        headless().step(0);
-        size_t n = 0;
-        for (const auto& c : headless().renderer().commands())
-            if (c.kind == DrawKind::TexturedQuad) ++n;
-        return n;
-    }
-
-    AssetTree assets;
-    Scene* scene = nullptr;
+    size_t quadsDrawn() { return drawn(0).size(); }
 };
 
 }  // namespace

@@ -14,26 +14,12 @@ using namespace engine::test;
 
 namespace {
 
-class SpriteTest : public HeadlessTest {
+class SpriteTest : public MediaTest {
 protected:
     void SetUp() override {
-        HeadlessTest::SetUp();
+        MediaTest::SetUp();
         assets.writePng("pic.png", 64, 32, {255, 255, 255, 255});
-        scene = Scene::create();
-        Director::instance().run(scene);
     }
-
-    // The textured quads of one frame.
-    std::vector<TexturedQuad> drawn() {
-        headless().step();
-        std::vector<TexturedQuad> quads;
-        for (const auto& c : headless().renderer().commands())
-            if (c.kind == DrawKind::TexturedQuad) quads.push_back(c.quad);
-        return quads;
-    }
-
-    AssetTree assets;
-    Scene* scene = nullptr;
 };
 
 void expectNear(const Vec2& a, const Vec2& b) {

@@ -11,6 +11,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/BitmapFont.h"
+#include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/Log.h"
 #include "engine/SpriteFrameCache.h"
@@ -214,6 +215,20 @@ size_t LogLines::count(const std::string& text) const {
     for (const auto& line : lines_)
         if (line.find(text) != std::string::npos) ++n;
     return n;
+}
+
+void MediaTest::SetUp() {
+    HeadlessTest::SetUp();
+    scene = Scene::create();
+    Director::instance().run(scene);
+}
+
+std::vector<TexturedQuad> MediaTest::drawn(float dt) {
+    headless().step(dt);
+    std::vector<TexturedQuad> quads;
+    for (const auto& c : headless().renderer().commands())
+        if (c.kind == DrawKind::TexturedQuad) quads.push_back(c.quad);
+    return quads;
 }
 
 std::vector<std::string> randomByteStrings(size_t count, size_t maxLength, uint32_t seed) {

@@ -6,7 +6,10 @@
 #include <utility>
 #include <vector>
 
+#include "engine/Renderer.h"
+#include "engine/Scene.h"
 #include "engine/Types.h"
+#include "tests/support/Headless.h"
 
 namespace engine::test {
 
@@ -73,6 +76,17 @@ public:
 
 private:
     std::vector<std::string> lines_;
+};
+
+// A headless test with its own asset root and a running scene to add nodes to.
+class MediaTest : public HeadlessTest {
+protected:
+    void SetUp() override;
+    // Steps one frame and returns its textured quads in draw order.
+    std::vector<TexturedQuad> drawn(float dt = Headless::kFrame);
+
+    AssetTree assets;
+    Scene* scene = nullptr;
 };
 
 // Deterministic random byte strings for the readers' robustness tests.
