@@ -140,7 +140,9 @@ void ParticleSystem::update(float dt) {
     if (active_) {
         float rate = emissionRate();
         if (rate > 0) {
-            AffineTransform toWorld = nodeToWorldTransform();
+            // Only free particles need the window position of their birth.
+            AffineTransform toWorld = positionType_ == PositionType::Free ? nodeToWorldTransform()
+                                                                          : AffineTransform::identity();
             emitCarry_ += rate * dt;
             while (emitCarry_ >= 1.f && particles_.size() < size_t(total_)) {
                 emit(toWorld);
