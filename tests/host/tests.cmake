@@ -1,7 +1,11 @@
 # Tests of the desktop host and the JNI library that need programs beyond GoogleTest.
 
-# The audio tests encode a small MP3 of their own.
 if(TARGET test_host)
+  # The host's pieces besides its main loop are tested directly.
+  file(GLOB HOST_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
+  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host)\\.cpp$")
+  target_sources(test_host PRIVATE ${HOST_UNIT_SOURCES})
+  # The audio tests encode a small MP3 of their own.
   find_library(BRAMBLESHOT_MP3LAME mp3lame)
   find_path(BRAMBLESHOT_LAME_INCLUDE lame/lame.h)
   if(BRAMBLESHOT_MP3LAME AND BRAMBLESHOT_LAME_INCLUDE)
@@ -40,4 +44,39 @@ if(JNI_FOUND AND TARGET brambleshot_jni AND Java_JAVAC_EXECUTABLE)
   add_test(NAME host_jni COMMAND test_jni)
   set_tests_properties(host_jni PROPERTIES ENVIRONMENT
     "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0;SDL_AUDIODRIVER=dummy")
+endif()
+
+# ---- the desktop program itself: a window under Xvfb, offscreen and scripted runs ----
+if(TARGET brambleshot)
+  set(HOST_RUNS ${CMAKE_CURRENT_BINARY_DIR}/host_runs)
+  set(HOST_PROGRAM $<TARGET_FILE:brambleshot>)
+  find_program(BRAMBLESHOT_XVFB_RUN xvfb-run)
+  find_program(BRAMBLESHOT_FILE file)
+  # "$1" picture, "$2" expected size text; the rest is the command to run.
+  set(HOST_SHOT_CHECK "out=$1; size=$2; shift 2; mkdir -p \"$(dirname \"$out\")\" && rm -f \"$out\" && \"$@\" && ${BRAMBLESHOT_FILE} \"$out\" | grep -q \"PNG image data, $size\"")
+  if(BRAMBLESHOT_XVFB_RUN AND BRAMBLESHOT_FILE)
+    add_test(NAME host_window_under_xvfb
+      COMMAND sh -c "${HOST_SHOT_CHECK}" sh ${HOST_RUNS}/window.png "960 x 640"
+        ${BRAMBLESHOT_XVFB_RUN} -a ${HOST_PROGRAM} --frames 120 --screenshot ${HOST_RUNS}/window.png
+        --user-dir ${HOST_RUNS}/user-window)
+    # D-Bus and Mesa, loaded for the window, keep memory to the end of the process.
+    set_tests_properties(host_window_under_xvfb PROPERTIES
+      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" RUN_SERIAL TRUE)
+  endif()
+  if(BRAMBLESHOT_FILE)
+    add_test(NAME host_headless_screenshot
+      COMMAND sh -c "${HOST_SHOT_CHECK}" sh ${HOST_RUNS}/headless.png "480 x 320"
+        ${HOST_PROGRAM} --headless --size 480x320 --frames 300 --screenshot ${HOST_RUNS}/headless.png
+        --user-dir ${HOST_RUNS}/user-headless)
+    add_test(NAME host_headless_script
+      COMMAND sh -c "${HOST_SHOT_CHECK}" sh ${HOST_RUNS}/scripted.png "480 x 320"
+        ${HOST_PROGRAM} --headless --size 480x320 --script ${CMAKE_CURRENT_LIST_DIR}/data/run.script
+        --screenshot ${HOST_RUNS}/scripted.png --user-dir ${HOST_RUNS}/user-script)
+  endif()
+  # Without a display and without --headless: one line, and a failure status.
+  add_test(NAME host_without_display
+    COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\"; env -u DISPLAY -u WAYLAND_DISPLAY \"$1\" 2>\"$2\"; status=$?; test $status -ne 0 && test $(wc -l < \"$2\") -eq 1"
+      sh ${HOST_PROGRAM} ${HOST_RUNS}/no-display.txt)
+  add_test(NAME host_help COMMAND ${HOST_PROGRAM} --help)
+  set_tests_properties(host_help PROPERTIES PASS_REGULAR_EXPRESSION "--script FILE")
 endif()
