@@ -166,30 +166,29 @@ Delay* Delay::create(float duration) { return createWith<Delay>(duration); }
 
 // ---- composites ----
 
-namespace {
+ActionGroup::~ActionGroup() {
+    for (FiniteTimeAction* child : children_) child->release();
+}
 
-// Retains the usable children; a null child is logged and left out.
-std::vector<FiniteTimeAction*> adoptChildren(const std::vector<FiniteTimeAction*>& actions,
-                                             const char* kind) {
-    std::vector<FiniteTimeAction*> kept;
-    kept.reserve(actions.size());
+void ActionGroup::adopt(const std::vector<FiniteTimeAction*>& actions, const char* kind) {
+    children_.reserve(actions.size());
     for (FiniteTimeAction* action : actions) {
         if (!action) {
             log("%s: skipping a null action", kind);
             continue;
         }
         action->retain();
-        kept.push_back(action);
+        children_.push_back(action);
     }
-    return kept;
 }
 
-void releaseChildren(std::vector<FiniteTimeAction*>& children) {
-    for (FiniteTimeAction* child : children) child->release();
-    children.clear();
+void ActionGroup::prepare() {
+    for (FiniteTimeAction* child : children_) child->prepare();
 }
 
-}  // namespace
+void ActionGroup::collectCallObjects(std::vector<Ref*>& out) const {
+    for (const FiniteTimeAction* child : children_) child->collectCallObjects(out);
+}
 
 Sequence* Sequence::create(const std::vector<FiniteTimeAction*>& actions) {
     return createWith<Sequence>(actions);
@@ -211,18 +210,16 @@ Sequence* Sequence::create(const Array* actions) {
 }
 
 bool Sequence::init(const std::vector<FiniteTimeAction*>& actions) {
-    children_ = adoptChildren(actions, "Sequence");
+    adopt(actions, "Sequence");
     duration_ = 0;
     for (FiniteTimeAction* child : children_) duration_ += child->exactDuration();
     return true;
 }
 
-Sequence::~Sequence() { releaseChildren(children_); }
-
 void Sequence::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
     index_ = 0;
-    for (FiniteTimeAction* child : children_) child->prepare();
+    prepare();
     if (!children_.empty()) children_[0]->startWithTarget(target);
 }
 
@@ -244,18 +241,11 @@ double Sequence::advance(double dt) {
 }
 
 void Sequence::stop() {
+    // The children not reached yet are stopped too, so pending calls let go.
     if (!done_) {
         for (size_t i = index_; i < children_.size(); ++i) children_[i]->stop();
     }
     ActionInterval::stop();
-}
-
-void Sequence::prepare() {
-    for (FiniteTimeAction* child : children_) child->prepare();
-}
-
-void Sequence::collectCallObjects(std::vector<Ref*>& out) const {
-    for (const FiniteTimeAction* child : children_) child->collectCallObjects(out);
 }
 
 Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
@@ -263,13 +253,11 @@ Spawn* Spawn::create(const std::vector<FiniteTimeAction*>& actions) {
 }
 
 bool Spawn::init(const std::vector<FiniteTimeAction*>& actions) {
-    children_ = adoptChildren(actions, "Spawn");
+    adopt(actions, "Spawn");
     duration_ = 0;
     for (FiniteTimeAction* child : children_) duration_ = std::max(duration_, child->exactDuration());
     return true;
 }
-
-Spawn::~Spawn() { releaseChildren(children_); }
 
 void Spawn::startWithTarget(Node* target) {
     ActionInterval::startWithTarget(target);
@@ -307,14 +295,6 @@ void Spawn::stop() {
     ActionInterval::stop();
 }
 
-void Spawn::prepare() {
-    for (FiniteTimeAction* child : children_) child->prepare();
-}
-
-void Spawn::collectCallObjects(std::vector<Ref*>& out) const {
-    for (const FiniteTimeAction* child : children_) child->collectCallObjects(out);
-}
-
 void RoundKeeper::keep(const FiniteTimeAction* inner) {
     drop();
     std::vector<Ref*> objects;
@@ -330,24 +310,43 @@ void RoundKeeper::drop() {
     for (Ref* object : objects) object->release();
 }
 
+RepeatingAction::~RepeatingAction() {
+    if (inner_) inner_->release();
+}
+
+bool RepeatingAction::adopt(FiniteTimeAction* action, const char* kind) {
+    if (!action) {
+        log("%s: no action to repeat", kind);
+        return false;
+    }
+    action->retain();
+    inner_ = action;
+    return true;
+}
+
+void RepeatingAction::stop() {
+    if (!done_ && inner_) inner_->stop();
+    keeper_.drop();
+    ActionInterval::stop();
+}
+
+void RepeatingAction::prepare() {
+    if (inner_) inner_->prepare();
+}
+
+void RepeatingAction::collectCallObjects(std::vector<Ref*>& out) const {
+    if (inner_) inner_->collectCallObjects(out);
+}
+
 Repeat* Repeat::create(FiniteTimeAction* action, unsigned times) {
     return createWith<Repeat>(action, times);
 }
 
 bool Repeat::init(FiniteTimeAction* action, unsigned times) {
-    if (!action) {
-        log("Repeat: no action to repeat");
-        return false;
-    }
-    action->retain();
-    inner_ = action;
+    if (!adopt(action, "Repeat")) return false;
     times_ = times;
     duration_ = times == 0 ? 0.0 : times * action->exactDuration();
     return true;
-}
-
-Repeat::~Repeat() {
-    if (inner_) inner_->release();
 }
 
 void Repeat::startWithTarget(Node* target) {
@@ -375,37 +374,14 @@ double Repeat::advance(double dt) {
     return left;
 }
 
-void Repeat::stop() {
-    if (!done_ && inner_) inner_->stop();
-    keeper_.drop();
-    ActionInterval::stop();
-}
-
-void Repeat::prepare() {
-    if (inner_) inner_->prepare();
-}
-
-void Repeat::collectCallObjects(std::vector<Ref*>& out) const {
-    if (inner_) inner_->collectCallObjects(out);
-}
-
 RepeatForever* RepeatForever::create(FiniteTimeAction* action) {
     return createWith<RepeatForever>(action);
 }
 
 bool RepeatForever::init(FiniteTimeAction* action) {
-    if (!action) {
-        log("RepeatForever: no action to repeat");
-        return false;
-    }
-    action->retain();
-    inner_ = action;
+    if (!adopt(action, "RepeatForever")) return false;
     duration_ = std::numeric_limits<double>::infinity();
     return true;
-}
-
-RepeatForever::~RepeatForever() {
-    if (inner_) inner_->release();
 }
 
 void RepeatForever::startWithTarget(Node* target) {
@@ -428,20 +404,6 @@ double RepeatForever::advance(double dt) {
         if (inner_->exactDuration() < kTolerance || !(surplus < left)) return 0;
         left = surplus;
     }
-}
-
-void RepeatForever::stop() {
-    if (inner_) inner_->stop();
-    keeper_.drop();
-    ActionInterval::stop();
-}
-
-void RepeatForever::prepare() {
-    if (inner_) inner_->prepare();
-}
-
-void RepeatForever::collectCallObjects(std::vector<Ref*>& out) const {
-    if (inner_) inner_->collectCallObjects(out);
 }
 
 // ---- calls ----

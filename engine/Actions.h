@@ -124,9 +124,22 @@ public:
 
 // ---- composites ----
 
+// Holds the children of a sequence or spawn (one reference each).
+class ActionGroup : public ActionInterval {
+public:
+    ~ActionGroup() override;
+    void prepare() override;
+    void collectCallObjects(std::vector<Ref*>& out) const override;
+
+protected:
+    // Null children are logged and left out.
+    void adopt(const std::vector<FiniteTimeAction*>& actions, const char* kind);
+    std::vector<FiniteTimeAction*> children_;
+};
+
 // Children in turn; a finished child hands its surplus time to the next in the same
 // step. Each child captures its start values when reached. d = sum of the children.
-class Sequence : public ActionInterval {
+class Sequence : public ActionGroup {
 public:
     template <typename... More>
     static Sequence* create(FiniteTimeAction* first, More*... more) {
@@ -136,21 +149,17 @@ public:
     // Elements that are not finite-time actions are logged and left out.
     static Sequence* create(const Array* actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Sequence() override;
 
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
     void stop() override;
-    void prepare() override;
-    void collectCallObjects(std::vector<Ref*>& out) const override;
 
 private:
-    std::vector<FiniteTimeAction*> children_;  // retained
     size_t index_ = 0;
 };
 
 // Children together; d = the longest. Shorter children finish and hold.
-class Spawn : public ActionInterval {
+class Spawn : public ActionGroup {
 public:
     template <typename... More>
     static Spawn* create(FiniteTimeAction* first, More*... more) {
@@ -158,16 +167,10 @@ public:
     }
     static Spawn* create(const std::vector<FiniteTimeAction*>& actions);
     bool init(const std::vector<FiniteTimeAction*>& actions);
-    ~Spawn() override;
 
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
     void stop() override;
-    void prepare() override;
-    void collectCallObjects(std::vector<Ref*>& out) const override;
-
-private:
-    std::vector<FiniteTimeAction*> children_;  // retained
 };
 
 // The call objects of a repeated subtree, kept for a whole run, so that a call firing in
@@ -185,48 +188,49 @@ private:
     std::vector<Ref*> objects_;
 };
 
-// `times` rounds of the inner action, d = times·d(inner). Each round starts the inner
-// action afresh; surplus carries into the next round, as many rounds per step as the
-// time covers (a zero-length inner action completes every round in one step).
-class Repeat : public ActionInterval {
+// Holds the inner action of a repeat (one reference).
+class RepeatingAction : public ActionInterval {
 public:
-    static Repeat* create(FiniteTimeAction* action, unsigned times);
-    bool init(FiniteTimeAction* action, unsigned times);
-    ~Repeat() override;
-
-    void startWithTarget(Node* target) override;
-    double advance(double dt) override;
+    ~RepeatingAction() override;
     void stop() override;
     void prepare() override;
     void collectCallObjects(std::vector<Ref*>& out) const override;
+
+protected:
+    // False, with a log line, without an action.
+    bool adopt(FiniteTimeAction* action, const char* kind);
+    FiniteTimeAction* inner_ = nullptr;
+    RoundKeeper keeper_;
+};
+
+// `times` rounds of the inner action, d = times·d(inner). Each round starts the inner
+// action afresh; surplus carries into the next round, as many rounds per step as the
+// time covers (a zero-length inner action completes every round in one step).
+class Repeat : public RepeatingAction {
+public:
+    static Repeat* create(FiniteTimeAction* action, unsigned times);
+    bool init(FiniteTimeAction* action, unsigned times);
+
+    void startWithTarget(Node* target) override;
+    double advance(double dt) override;
 
     unsigned times() const { return times_; }
     unsigned roundsDone() const { return rounds_; }
 
 private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
     unsigned times_ = 0;
     unsigned rounds_ = 0;
-    RoundKeeper keeper_;
 };
 
 // Rounds without end; never done. At most one round per step when the inner action
 // lasts (practically) no time, so a zero-length round cannot spin a step for ever.
-class RepeatForever : public ActionInterval {
+class RepeatForever : public RepeatingAction {
 public:
     static RepeatForever* create(FiniteTimeAction* action);
     bool init(FiniteTimeAction* action);
-    ~RepeatForever() override;
 
     void startWithTarget(Node* target) override;
     double advance(double dt) override;
-    void stop() override;
-    void prepare() override;
-    void collectCallObjects(std::vector<Ref*>& out) const override;
-
-private:
-    FiniteTimeAction* inner_ = nullptr;  // retained
-    RoundKeeper keeper_;
 };
 
 // ---- calls ----
