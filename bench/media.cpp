@@ -65,10 +65,9 @@ void BM_MediaFrame(benchmark::State& state) {
     rain->setPosition(Vec2(240, 320));
     rain->setPosVar(Vec2(240, 0));
     rain->setLife(100);  // the drops stay in the air: a full system every frame
-    rain->setEmissionRate(100000);
+    rain->setEmissionRate(100000);  // fills up at once, then stays full
     scene->addChild(rain, 5);
-    headless.step(1.f / 60);
-    rain->setEmissionRate(10);
+    headless.stepFrames(3, 1.f / 60);
 
     for (auto _ : state) {
         Director::instance().step(1.f / 60);
