@@ -23,11 +23,27 @@ Rgb mix(Rgb a, Rgb b, double t);
 
 void setColor(cairo_t* cr, Rgb c);
 
+// The palette shared between pictures.
+inline const Rgb kInk = rgb(40, 28, 20);       // pupils, X eyes, keyholes
+inline const Rgb kWhite = rgb(255, 255, 255);
+inline const Rgb kGold = rgb(250, 200, 50);    // keys, locks, gold medals
+inline const Rgb kNut = rgb(198, 130, 62);     // acorn
+inline const Rgb kCap = rgb(122, 82, 46);      // acorn cap
+inline const Rgb kBeak = rgb(250, 168, 40);
+inline const Rgb kBlueBird = rgb(70, 142, 230);
+inline const Rgb kBlackSpider = rgb(52, 50, 60);
+inline const Rgb kBirdEgg = rgb(176, 128, 214), kBirdEggSpots = rgb(110, 70, 160);
+
 // Fills the current path flat-and-shaded between y0 (top) and y1 (bottom),
 // then strokes it with the darker outline colour; the path is consumed.
 void paint(cairo_t* cr, Rgb fill, double outline, double y0, double y1);
 // Same with the shading taken from the path's own extents.
 void paint(cairo_t* cr, Rgb fill, double outline);
+// Paints the current path like paint() and leaves it as the clip, inside a cairo_save:
+// the caller draws the texture and ends with cairo_restore.
+void paintAndClip(cairo_t* cr, Rgb fill, double outline);
+// Strokes the current path twice: a wide edge colour under a narrower core; path consumed.
+void edgedLine(cairo_t* cr, Rgb edge, double edgeWidth, Rgb core, double coreWidth);
 // Flat fill with an outline of the given colour, path consumed.
 void flatOutlined(cairo_t* cr, Rgb fill, Rgb outline, double width);
 // Flat fill only (no outline), path consumed.

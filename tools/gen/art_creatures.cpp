@@ -11,13 +11,10 @@ namespace {
 
 const Rgb kFur[4] = {rgb(206, 116, 52), rgb(142, 142, 154), rgb(104, 68, 44), rgb(228, 180, 92)};
 const Rgb kCream = rgb(250, 232, 200);
-const Rgb kInk = rgb(40, 28, 20);
-const Rgb kWhite = rgb(255, 255, 255);
 const Rgb kLid = rgb(234, 234, 234);
 const Rgb kLidLine = rgb(178, 178, 178);
 
-const Rgb kBirdColour[4] = {rgb(70, 142, 230), rgb(222, 64, 52), rgb(246, 202, 44), rgb(146, 86, 196)};
-const Rgb kBeak = rgb(250, 168, 40);
+const Rgb kBirdColour[4] = {kBlueBird, rgb(222, 64, 52), rgb(246, 202, 44), rgb(146, 86, 196)};
 
 // Eye centres and radii shared by frames and overlays.
 constexpr double kSqEyeX[2] = {4.6, 12.2}, kSqEyeY = 18, kSqEyeRx = 3.5, kSqEyeRy = 4.2;
@@ -450,11 +447,7 @@ void drawHive(cairo_t* cr, double w, double h, bool bumble)
     cairo_curve_to(cr, 12, 49.2, 3, 46, 1.5, 34);
     cairo_curve_to(cr, 0, 22, 6, 4, 20, 4);
     cairo_close_path(cr);
-    cairo_path_t* shape = cairo_copy_path(cr);
-    paint(cr, c, 1.2);
-    cairo_save(cr);
-    cairo_append_path(cr, shape);
-    cairo_clip(cr);
+    paintAndClip(cr, c, 1.2);
     if (bumble) {
         // Papery swirls.
         for (int i = 0; i < 5; ++i) {
@@ -471,7 +464,6 @@ void drawHive(cairo_t* cr, double w, double h, bool bumble)
         }
     }
     cairo_restore(cr);
-    cairo_path_destroy(shape);
     ellipse(cr, 20, 37, 4.2, 3.4);
     paint(cr, rgb(60, 36, 20), 0.8);
     ellipse(cr, 13, 16, 4, 2.5);
@@ -494,7 +486,7 @@ void drawNest(cairo_t* cr, double w, double h, bool eggs)
         for (int i = 0; i < 3; ++i) {
             cairo_save(cr);
             cairo_translate(cr, xs[i] - 5, i == 1 ? 1.5 : 3.5);
-            drawEgg(cr, 10, 12, rgb(176, 128, 214), rgb(110, 70, 160), 0xE66u + i);
+            drawEgg(cr, 10, 12, kBirdEgg, kBirdEggSpots, 0xE66u + i);
             cairo_restore(cr);
         }
     }
@@ -504,11 +496,7 @@ void drawNest(cairo_t* cr, double w, double h, bool eggs)
     cairo_curve_to(cr, 54, 22, 42, 27.4, 28, 27.4);
     cairo_curve_to(cr, 14, 27.4, 2, 22, 1.5, 11);
     cairo_close_path(cr);
-    cairo_path_t* bowl = cairo_copy_path(cr);
-    paint(cr, straw, 1.1);
-    cairo_save(cr);
-    cairo_append_path(cr, bowl);
-    cairo_clip(cr);
+    paintAndClip(cr, straw, 1.1);
     Rng rng(0x4E57u);
     for (int i = 0; i < 14; ++i) {
         const double x = rng.uniform(2, 50), y = rng.uniform(13, 25);
@@ -517,7 +505,6 @@ void drawNest(cairo_t* cr, double w, double h, bool eggs)
         stroke(cr, (i % 2) ? darker(straw, 0.7) : lighter(straw, 0.3), 0.9);
     }
     cairo_restore(cr);
-    cairo_path_destroy(bowl);
     cairo_restore(cr);
 }
 
@@ -535,7 +522,7 @@ void addCreaturePictures(std::vector<Picture>& out)
                        flatOutlined(cr, kWhite, rgb(215, 215, 215), 0.5);
                    }});
     out.push_back({"bird_egg.png", 10, 12, [](cairo_t* cr, double w, double h) {
-                       drawEgg(cr, w, h, rgb(176, 128, 214), rgb(110, 70, 160), 0xB1u);
+                       drawEgg(cr, w, h, kBirdEgg, kBirdEggSpots, 0xB1u);
                    }});
     out.push_back({"small_spider_egg.png", 8, 9, [](cairo_t* cr, double w, double h) {
                        drawEgg(cr, w, h, rgb(240, 240, 232), rgb(90, 90, 100), 0x5Eu);
@@ -594,7 +581,7 @@ void addSheets(std::vector<Sheet>& out)
         const char* code;
         Rgb body;
     };
-    const SpiderKind spiders[5] = {{"black", "B", rgb(52, 50, 60)},
+    const SpiderKind spiders[5] = {{"black", "B", kBlackSpider},
                                    {"tan", "T", rgb(198, 158, 100)},
                                    {"red", "R", rgb(208, 52, 44)},
                                    {"green", "G", rgb(86, 168, 64)},

@@ -68,6 +68,25 @@ void paint(cairo_t* cr, Rgb c, double outline)
     paint(cr, c, outline, y0, y1);
 }
 
+void paintAndClip(cairo_t* cr, Rgb c, double outline)
+{
+    cairo_path_t* shape = cairo_copy_path(cr);
+    paint(cr, c, outline);
+    cairo_save(cr);
+    cairo_append_path(cr, shape);
+    cairo_clip(cr);
+    cairo_path_destroy(shape);
+}
+
+void edgedLine(cairo_t* cr, Rgb edge, double edgeWidth, Rgb core, double coreWidth)
+{
+    cairo_path_t* p = cairo_copy_path(cr);
+    stroke(cr, edge, edgeWidth);
+    cairo_append_path(cr, p);
+    stroke(cr, core, coreWidth);
+    cairo_path_destroy(p);
+}
+
 void flatOutlined(cairo_t* cr, Rgb fillC, Rgb outline, double width)
 {
     setColor(cr, fillC);

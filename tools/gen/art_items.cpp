@@ -7,10 +7,6 @@ namespace art {
 
 namespace {
 
-const Rgb kInk = rgb(40, 28, 20);
-const Rgb kWhite = rgb(255, 255, 255);
-const Rgb kGold = rgb(250, 200, 50);
-
 // A lightning-edged ring: a soft glow, a bright band and a zigzag around it.
 void electricRing(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed)
 {
@@ -110,6 +106,7 @@ void drawLock(cairo_t* cr, double w, double h, bool open)
 {
     cairo_save(cr);
     cairo_scale(cr, w / 20, h / 24);
+    // The shackle: swung up to the right when open.
     if (open) {
         cairo_arc(cr, 14, 7, 4.8, M_PI, 2 * M_PI);
         cairo_line_to(cr, 18.8, 11);
@@ -118,16 +115,7 @@ void drawLock(cairo_t* cr, double w, double h, bool open)
         cairo_arc(cr, 10, 7, 4.8, M_PI, 2 * M_PI);
         cairo_line_to(cr, 14.8, 11);
     }
-    stroke(cr, rgb(90, 90, 100), 3.4);
-    if (open) {
-        cairo_arc(cr, 14, 7, 4.8, M_PI, 2 * M_PI);
-        cairo_line_to(cr, 18.8, 11);
-    } else {
-        cairo_move_to(cr, 5.2, 11);
-        cairo_arc(cr, 10, 7, 4.8, M_PI, 2 * M_PI);
-        cairo_line_to(cr, 14.8, 11);
-    }
-    stroke(cr, rgb(200, 200, 210), 1.8);
+    edgedLine(cr, rgb(90, 90, 100), 3.4, rgb(200, 200, 210), 1.8);
     roundRect(cr, 1.5, 10, 17, 13, 2.5);
     paint(cr, kGold, 1.2);
     circle(cr, 10, 15.2, 2);
@@ -162,11 +150,7 @@ void drawAcorn(cairo_t* cr, double w, double h, Rgb nut, Rgb cap)
     cairo_curve_to(cr, 10.5, 2.2, 13.5, 3.6, 13.5, 7.2);
     cairo_curve_to(cr, 10, 8.2, 4, 8.2, 0.5, 7.2);
     cairo_close_path(cr);
-    cairo_path_t* capPath = cairo_copy_path(cr);
-    paint(cr, cap, lw);
-    cairo_save(cr);
-    cairo_append_path(cr, capPath);
-    cairo_clip(cr);
+    paintAndClip(cr, cap, lw);
     for (int i = -3; i <= 5; ++i) {
         cairo_move_to(cr, i * 2.2, 8.5);
         cairo_line_to(cr, i * 2.2 + 5, 1.5);
@@ -175,7 +159,6 @@ void drawAcorn(cairo_t* cr, double w, double h, Rgb nut, Rgb cap)
     }
     stroke(cr, withAlpha(darker(cap, 0.65), 0.7), 0.45);
     cairo_restore(cr);
-    cairo_path_destroy(capPath);
     cairo_restore(cr);
 }
 
@@ -201,7 +184,7 @@ void drawKey(cairo_t* cr, double w, double h)
 
 void addItemPictures(std::vector<Picture>& out)
 {
-    const Rgb nut = rgb(198, 130, 62), cap = rgb(122, 82, 46);
+    const Rgb nut = kNut, cap = kCap;
     out.push_back({"acorn.png", 14, 17, [nut, cap](cairo_t* cr, double w, double h) { drawAcorn(cr, w, h, nut, cap); }});
     out.push_back({"key.png", 24, 14, drawKey});
     out.push_back({"gold glow.png", 64, 64, [](cairo_t* cr, double w, double) {

@@ -8,12 +8,9 @@ namespace art {
 
 namespace {
 
-const Rgb kInk = rgb(40, 28, 20);
-const Rgb kWhite = rgb(255, 255, 255);
 const Rgb kCream = rgb(255, 250, 232);
 const Rgb kButton = rgb(98, 172, 64);
 const Rgb kDisabled = rgb(168, 168, 168);
-const Rgb kGold = rgb(250, 200, 50);
 const Rgb kSilver = rgb(200, 206, 216);
 const Rgb kBronze = rgb(206, 128, 56);
 const Rgb kWood = rgb(192, 136, 80);
@@ -41,11 +38,7 @@ void icon(cairo_t* cr, Rgb button, Rgb c = kCream)
 // A thick cream line with a dark edge.
 void iconLine(cairo_t* cr, Rgb button, double width)
 {
-    cairo_path_t* p = cairo_copy_path(cr);
-    stroke(cr, darker(button, 0.4), width + 2.0);
-    cairo_append_path(cr, p);
-    stroke(cr, kCream, width);
-    cairo_path_destroy(p);
+    edgedLine(cr, darker(button, 0.4), width + 2.0, kCream, width);
 }
 
 using Icon = void (*)(cairo_t*, Rgb);
@@ -336,7 +329,7 @@ void shieldEmblem(cairo_t* cr, double w, double h, Rgb metal)
     paint(cr, metal, 1.4);
     cairo_save(cr);
     cairo_translate(cr, w * 0.36, h * 0.3);
-    drawAcorn(cr, w * 0.28, h * 0.34, rgb(198, 130, 62), rgb(122, 82, 46));
+    drawAcorn(cr, w * 0.28, h * 0.34, kNut, kCap);
     cairo_restore(cr);
 }
 
@@ -413,7 +406,7 @@ void addUiPictures(std::vector<Picture>& out)
                            paint(cr, rgb(168, 216, 244, 0.92), 1.4);
                            ellipse(cr, w / 2, h * 0.26, w * 0.26, h * 0.1);
                            fill(cr, withAlpha(kWhite, 0.5));
-                           const Rgb nut = rgb(198, 130, 62), cap = rgb(122, 82, 46);
+                           const Rgb nut = kNut, cap = kCap;
                            cairo_save(cr);
                            if (k == 1) {
                                cairo_translate(cr, w / 2 - 7, h / 2 - 8.5);
@@ -480,15 +473,15 @@ void addUiPictures(std::vector<Picture>& out)
                    }});
     out.push_back({"enemyCnt.png", 20, 20, [](cairo_t* cr, double w, double h) {
                        circle(cr, w * 0.45, h * 0.52, 8.2);
-                       paint(cr, rgb(70, 142, 230), 1.1);
+                       paint(cr, kBlueBird, 1.1);
                        polygon(cr, {w * 0.8, h * 0.48, w - 0.5, h * 0.6, w * 0.8, h * 0.7});
-                       paint(cr, rgb(250, 168, 40), 0.7);
+                       paint(cr, kBeak, 0.7);
                        circle(cr, w * 0.55, h * 0.42, 2.6);
                        paint(cr, kWhite, 0.6);
                        circle(cr, w * 0.6, h * 0.43, 1.2);
                        fill(cr, kInk);
                        polygon(cr, {w * 0.3, h * 0.12, w * 0.42, h * 0.2, w * 0.36, h * 0.26});
-                       fill(cr, darker(rgb(70, 142, 230), 0.6));
+                       fill(cr, darker(kBlueBird, 0.6));
                    }});
     out.push_back(button("menu.png", 36, iconMenu));
     out.push_back(button("reload.png", 36, iconReload));
@@ -518,7 +511,7 @@ void addUiPictures(std::vector<Picture>& out)
         Rgb nut, cap;
         bool halo;
     };
-    const Rgb nut = rgb(198, 130, 62), cap = rgb(122, 82, 46);
+    const Rgb nut = kNut, cap = kCap;
     const LevelAcorn acorns[6] = {{"acorn_icon.png", nut, cap, false},
                                   {"acorn_gold.png", kGold, rgb(204, 152, 30), false},
                                   {"acorn_silver.png", kSilver, rgb(150, 156, 170), false},
@@ -605,7 +598,7 @@ void addUiPictures(std::vector<Picture>& out)
         cairo_save(cr);
         cairo_translate(cr, 5, 14);
         cairo_scale(cr, 1.8, 1.8);
-        drawSpider(cr, rgb(52, 50, 60), 0);
+        drawSpider(cr, kBlackSpider, 0);
         cairo_restore(cr);
     });
     award("BeeBuster.png", [](cairo_t* cr) {
@@ -626,7 +619,7 @@ void addUiPictures(std::vector<Picture>& out)
         cairo_restore(cr);
         cairo_save(cr);
         cairo_translate(cr, 8, 36);
-        drawSpider(cr, rgb(52, 50, 60), 1);
+        drawSpider(cr, kBlackSpider, 1);
         cairo_restore(cr);
         cairo_save(cr);
         cairo_translate(cr, 40, 38);

@@ -94,16 +94,8 @@ void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed)
     ridge();
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    cairo_path_t* outline = cairo_copy_path(cr);
-    paint(cr, c, 0, peakY, h);
-    // Outline on the ridge only: hills overlap side by side, so their sides stay clean.
-    cairo_move_to(cr, 0, foot);
-    ridge();
-    stroke(cr, darker(c, 0.5), 1.5);
-    // Light rim and a few bushes, kept inside the hill's outline.
-    cairo_save(cr);
-    cairo_append_path(cr, outline);
-    cairo_clip(cr);
+    // A few bushes and a light rim, kept inside the hill.
+    paintAndClip(cr, c, 0);
     const int bushes = rng.range(3, 6);
     for (int i = 0; i < bushes; ++i) {
         const double x = rng.uniform(0.1, 0.9) * w;
@@ -116,7 +108,10 @@ void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed)
     ellipse(cr, peakX - w * 0.08, peakY + h * 0.16, w * 0.16, h * 0.05);
     fill(cr, withAlpha(lighter(c, 0.4), 0.45));
     cairo_restore(cr);
-    cairo_path_destroy(outline);
+    // Outline on the ridge only: hills overlap side by side, so their sides stay clean.
+    cairo_move_to(cr, 0, foot);
+    ridge();
+    stroke(cr, darker(c, 0.5), 1.5);
 }
 
 void drawTrunkPiece(cairo_t* cr, double w, double h)
