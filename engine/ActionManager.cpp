@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/Action.h"
+#include "engine/Actions.h"
 #include "engine/Log.h"
 #include "engine/Node.h"
 
@@ -19,6 +20,11 @@ void ActionManager::addAction(Action* action, Node* target, bool paused) {
     }
     // Take the new reference first: leaving its old slot may drop the last other one.
     action->retain();
+    // A restart stops and starts at once; the objects its calls hold must outlive the stop.
+    RoundKeeper callObjects;
+    if (auto* timed = dynamic_cast<FiniteTimeAction*>(action); timed && action->manager_) {
+        callObjects.keep(timed);
+    }
     if (action->manager_ == this) {
         // Already running: restart it, as if started now.
         removeSlot(action->managerSlot_);

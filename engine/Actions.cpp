@@ -296,11 +296,12 @@ void Spawn::stop() {
 }
 
 void RoundKeeper::keep(const FiniteTimeAction* inner) {
-    drop();
+    // Take the new holds before letting go of the old ones, which may be the same objects.
     std::vector<Ref*> objects;
     inner->collectCallObjects(objects);
     for (Ref* object : objects) object->retain();
     objects_.swap(objects);
+    for (Ref* object : objects) object->release();
 }
 
 void RoundKeeper::drop() {

@@ -258,6 +258,22 @@ TEST_F(ActionKinds, RepeatedCallKeepsItsObjectForEveryRound) {
     EXPECT_EQ(foreverAlive, 0);
 }
 
+TEST_F(ActionKinds, RestartingAPendingCallKeepsItsObject) {
+    int calls = 0, alive = 0;
+    auto* counter = new Counter(&calls, &alive);
+    Action* action = node_->runAction(Sequence::create(Delay::create(0.5f), Call::create(counter, &Counter::hit)));
+    counter->release();
+    steps(10);
+    node_->runAction(action);
+    EXPECT_EQ(alive, 1);
+    steps(29);
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(alive, 1);
+    step();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(alive, 0);
+}
+
 TEST_F(ActionKinds, CallsWithNodeAndDataGetTheRunningNode) {
     int calls = 0, alive = 0;
     RefPtr<Counter> counter(new Counter(&calls, &alive));
