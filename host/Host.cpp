@@ -290,17 +290,16 @@ void Program::pollWindowEvents() {
                 }
                 break;
             case SDL_FINGERDOWN:
-                touches_.fingerDown(e.tfinger.fingerId, e.tfinger.x * surface_->width(),
-                                    e.tfinger.y * surface_->height());
-                break;
             case SDL_FINGERMOTION:
-                touches_.fingerMove(e.tfinger.fingerId, e.tfinger.x * surface_->width(),
-                                    e.tfinger.y * surface_->height());
+            case SDL_FINGERUP: {
+                // Finger positions come as fractions of the window.
+                const float x = e.tfinger.x * float(surface_->width());
+                const float y = e.tfinger.y * float(surface_->height());
+                if (e.type == SDL_FINGERDOWN) touches_.fingerDown(e.tfinger.fingerId, x, y);
+                if (e.type == SDL_FINGERMOTION) touches_.fingerMove(e.tfinger.fingerId, x, y);
+                if (e.type == SDL_FINGERUP) touches_.fingerUp(e.tfinger.fingerId, x, y);
                 break;
-            case SDL_FINGERUP:
-                touches_.fingerUp(e.tfinger.fingerId, e.tfinger.x * surface_->width(),
-                                  e.tfinger.y * surface_->height());
-                break;
+            }
             case SDL_KEYDOWN:
                 if (!e.key.repeat &&
                     (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {

@@ -91,6 +91,17 @@ protected:
         return s;
     }
 
+    // A one-texel-high strip `columns` texels wide under a repeat wrap, four pixels a
+    // texel across and 16 high, centred.
+    Sprite* repeatedStrip(Texture* texture, int columns) {
+        texture->setParams({TexFilter::Nearest, TexFilter::Nearest, TexWrap::Repeat, TexWrap::Repeat});
+        Sprite* s = Sprite::createWithTexture(texture, Rect(0, 0, float(columns), 1));
+        s->setPosition(kSize / 2.f, kSize / 2.f);
+        s->setScaleX(4);
+        s->setScaleY(16);
+        return s;
+    }
+
     OffscreenGLContext* context_ = nullptr;
     std::unique_ptr<GLRenderer> renderer_;
 };
@@ -189,12 +200,7 @@ TEST_F(GLRendererTest, TintColourMultipliesTheTexels) {
 TEST_F(GLRendererTest, ATiledStripRepeatsAPowerOfTwoTexture) {
     // Four texel columns: red, red, green, green; shown sixteen wide, four texels a column.
     Texture* t = makeTexture("strip", 4, 1, [](uint32_t x, uint32_t) { return x < 2 ? kRed : kGreen; });
-    t->setParams({TexFilter::Nearest, TexFilter::Nearest, TexWrap::Repeat, TexWrap::Repeat});
-    Sprite* s = Sprite::createWithTexture(t, Rect(0, 0, 16, 1));
-    s->setPosition(32, 32);
-    s->setScaleX(4);
-    s->setScaleY(16);
-    draw(s);
+    draw(repeatedStrip(t, 16));
     for (int column = 0; column < 16; ++column) {
         SCOPED_TRACE(column);
         EXPECT_TRUE(near(at(column * 4 + 2, 32), column % 4 < 2 ? kRed : kGreen));
@@ -207,11 +213,7 @@ TEST_F(GLRendererTest, ANonPowerOfTwoTextureAskedToRepeatIsClampedWithOneLogLine
     Texture* t = makeTexture("odd", 3, 1, [](uint32_t x, uint32_t) {
         return x == 0 ? kRed : x == 1 ? kGreen : kBlue;
     });
-    t->setParams({TexFilter::Nearest, TexFilter::Nearest, TexWrap::Repeat, TexWrap::Repeat});
-    Sprite* s = Sprite::createWithTexture(t, Rect(0, 0, 12, 1));
-    s->setPosition(32, 32);
-    s->setScaleX(4);
-    s->setScaleY(16);
+    Sprite* s = repeatedStrip(t, 12);
     draw(s);
     draw(s);
     setLogSink(nullptr);
