@@ -28,30 +28,11 @@ TouchDispatcher::~TouchDispatcher() {
 
 void TouchDispatcher::addTargetedDelegate(TargetedTouchDelegate* delegate, int priority,
                                           bool swallows) {
-    Ref* ref = dynamic_cast<Ref*>(delegate);
-    if (!ref) {
-        log("TouchDispatcher: a targeted delegate must be a Ref; not added");
-        return;
-    }
-    auto* handler = new Handler;
-    handler->targeted = delegate;
-    handler->ref = ref;
-    handler->priority = priority;
-    handler->swallows = swallows;
-    addHandler(handler);
+    addHandler(delegate, nullptr, dynamic_cast<Ref*>(delegate), priority, swallows);
 }
 
 void TouchDispatcher::addStandardDelegate(StandardTouchDelegate* delegate, int priority) {
-    Ref* ref = dynamic_cast<Ref*>(delegate);
-    if (!ref) {
-        log("TouchDispatcher: a standard delegate must be a Ref; not added");
-        return;
-    }
-    auto* handler = new Handler;
-    handler->standard = delegate;
-    handler->ref = ref;
-    handler->priority = priority;
-    addHandler(handler);
+    addHandler(nullptr, delegate, dynamic_cast<Ref*>(delegate), priority, false);
 }
 
 void TouchDispatcher::removeDelegate(TargetedTouchDelegate* delegate) {
@@ -94,9 +75,20 @@ void TouchDispatcher::removeAllDelegates() {
     if (!dispatching_) applyPending();
 }
 
-void TouchDispatcher::addHandler(Handler* handler) {
-    handler->ref->retain();
-    pending_.push_back({handler, handler->ref});
+void TouchDispatcher::addHandler(TargetedTouchDelegate* targeted, StandardTouchDelegate* standard,
+                                 Ref* ref, int priority, bool swallows) {
+    if (!ref) {
+        log("TouchDispatcher: a touch delegate must be a Ref; not added");
+        return;
+    }
+    auto* handler = new Handler;
+    handler->targeted = targeted;
+    handler->standard = standard;
+    handler->ref = ref;
+    handler->priority = priority;
+    handler->swallows = swallows;
+    ref->retain();
+    pending_.push_back({handler, ref});
     if (!dispatching_) applyPending();
 }
 

@@ -64,7 +64,8 @@ private:
         Handler* handler;
         const Ref* ref;
     };
-    void addHandler(Handler* handler);
+    void addHandler(TargetedTouchDelegate* targeted, StandardTouchDelegate* standard, Ref* ref,
+                    int priority, bool swallows);
     void removeHandler(const Ref* ref);
     bool hasRef(const Ref* ref) const;
     void apply(const Change& change);
