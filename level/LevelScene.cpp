@@ -1,42 +1,190 @@
 // The play screen: scene building, the frame step and its two walks, the restart.
 #include "level/LevelScene.h"
 
+#include "engine/Director.h"
+#include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
+#include "engine/SpriteFrameCache.h"
+#include "engine/Transition.h"
+#include "entities/Acorn.h"
+#include "entities/Character.h"
 #include "entities/MyContactListener.h"
+#include "entities/SpriteEX.h"
+#include "level/LevelSquirrelLink.h"
+#include "state/GameData.h"
 
-LevelScene::LevelScene() {}
+namespace {
+const char* const kPinchZoomYes = "event_message_enable_pinchzoom_yes";
+const char* const kPinchZoomNo = "event_message_enable_pinchzoom_no";
+constexpr float kRadiansToDegrees = 57.29578f;
+}  // namespace
+
+LevelScene::LevelScene() {
+    setTouchEnabled(true);
+    auto& centre = engine::NotificationCenter::instance();
+    centre.addObserver(this, &LevelScene::OnEnablePinchZoomYes, kPinchZoomYes);
+    centre.addObserver(this, &LevelScene::OnEnablePinchZoomNo, kPinchZoomNo);
+}
 
 LevelScene::~LevelScene() {
+    auto& centre = engine::NotificationCenter::instance();
+    centre.removeObserver(this, kPinchZoomYes);
+    centre.removeObserver(this, kPinchZoomNo);
+    // The world calls no listener while it is deleted, so the listener may go first.
     delete contactListener;
+    contactListener = nullptr;
     delete world;
+    world = nullptr;
+    engine::SpriteFrameCache::instance().removeUnusedFrames();
+}
+
+void LevelScene::runWithFade(engine::Scene* next) {
+    if (!next) return;
+    engine::Director::instance().replace(engine::TransitionFade::create(0.5f, next));
 }
 
 engine::Scene* LevelScene::scene(std::string levelPath) {
-    engine::Scene* s = engine::Scene::create();
+    engine::Scene* scene = engine::Scene::create();
     LevelScene* layer = LevelScene::create();
-    if (!s || !layer) return s;
+    if (!scene || !layer) return scene;
     layer->levelNumber = -1;
     layer->levelName = levelPath;
-    s->addChild(layer, 5, 1);
-    return s;
+    scene->addChild(layer, 5, 1);
+
+    layer->skyLayer = engine::Layer::create();
+    layer->farHillsLayer = engine::Layer::create();
+    layer->nearHillsLayer = engine::Layer::create();
+    scene->addChild(layer->skyLayer, 1);
+    scene->addChild(layer->farHillsLayer, 2);
+    scene->addChild(layer->nearHillsLayer, 3);
+
+    layer->addHud(scene);
+    layer->addPauseMenu(scene);
+    layer->addGameScaleSlider();
+    layer->addMusicSlider();
+    layer->addSoundFXSlider();
+
+    layer->loadSettings();
+
+    if (layer->levelNumber != -1) {
+        SQLiteDatabase* db = GameData.Database;
+        db->SetVarAsInt("levels_played", db->GetVarAsInt("levels_played", 0) + 1);
+        std::string key = string_format("level%d_played", layer->levelNumber);
+        db->SetVarAsInt(key, db->GetVarAsInt(key, 0) + 1);
+    }
+    return scene;
 }
 
 LevelScene* LevelScene::create() { return engine::createWith<LevelScene>(); }
 
 bool LevelScene::init() {
     if (!engine::Layer::init()) return false;
+    resetMoveMarkers = true;
+    shieldArmed = false;
+    enemyFlashDone = false;
+    viewOffsetX = viewOffsetY = 0;
+    minZoom = 0.5f;
+
+    GameData.EnemyCount = 0;
+
     world = new b2World(b2Vec2(0, -29));
+    world->SetAllowSleeping(true);
+    world->SetContinuousPhysics(true);
+
+    mapMode = false;
+    lastZoomRequest = -1;
+    GameData.Score = 0;
+    acornAmmo = 0;
+    acornsPlaced = 0;
+    lastBranchX = lastBranchY = 0;
+
+    setKeypadEnabled(true);
     return true;
 }
 
-void LevelScene::update(float) {}
+void LevelScene::update(float dt) {
+    if (paused || !squirrel) return;
+    Character* hero = squirrelCharacter(squirrel);
+    if (!hero->body) return;
+    if (hero->lifeState == eLifeRestartLevel) {
+        reset();
+        return;
+    }
+    elapsed += dt;
+    world->Step(dt, 8, 1);
+
+    b2Vec2 squirrelPos = hero->body->GetPosition();
+    clearSquirrelStanding(squirrel);
+    hero->deathHandled = hero->isDead();
+
+    checkCollisions(squirrelPos);
+    moveBodies(squirrelPos, dt);
+    updateBackgroundPos();
+
+    if (!enemyFlashDone && GameData.EnemiesKilled == GameData.EnemyCount) {
+        flashEnemy();
+        enemyFlashDone = true;
+    }
+    checkForEndOfLevel();
+    updateDisplayInfo();
+    resetLayerPosition();
+}
 
 void LevelScene::draw(engine::Renderer& renderer, const engine::AffineTransform& toWorld) {
     engine::Layer::draw(renderer, toWorld);
 }
 
-void LevelScene::checkCollisions(b2Vec2) {}
+void LevelScene::checkCollisions(b2Vec2) {
+    if (!contactListener) return;
+    // A handler may change a body's type, which ends its contacts at once and so erases
+    // records from the live list: walk a copy and look the entities up at each call.
+    const std::vector<MyContact> contacts = contactListener->contacts;
+    for (const MyContact& contact : contacts) {
+        if (contact.fixtureA == groundFixture || contact.fixtureB == groundFixture) {
+            for (b2Fixture* fixture : {contact.fixtureA, contact.fixtureB}) {
+                engine::RefPtr<SpriteEX> entity(bodyEntity(fixture->GetBody()));
+                if (entity) entity->OnBeginContactGround();
+            }
+        }
+        engine::RefPtr<SpriteEX> a(bodyEntity(contact.fixtureA->GetBody()));
+        engine::RefPtr<SpriteEX> b(bodyEntity(contact.fixtureB->GetBody()));
+        if (a && b) {
+            a->OnContact(b.get());
+            if (bodyEntity(contact.fixtureB->GetBody()) == b.get() &&
+                bodyEntity(contact.fixtureA->GetBody()) == a.get())
+                b->OnContact(a.get());
+        }
+    }
+}
 
-void LevelScene::moveBodies(b2Vec2, float) {}
+void LevelScene::moveBodies(b2Vec2, float dt) {
+    const float ptm = GameData.PtmRatio;
+    b2Body* next = nullptr;
+    for (b2Body* body = world->GetBodyList(); body; body = next) {
+        // The entity may unlink or disable its body; the list link is read beforehand.
+        next = body->GetNext();
+        SpriteEX* entity = bodyEntity(body);
+        if (!entity) continue;
+        engine::RefPtr<SpriteEX> keep(entity);
+        entity->frameDt = dt;
+        const b2Vec2& p = body->GetPosition();
+        entity->setPosition({p.x * ptm, p.y * ptm});
+        entity->setRotation(-body->GetAngle() * kRadiansToDegrees);
+        if (entity->tag() == eTagKey) {
+            Acorn* key = dynamic_cast<Acorn*>(entity);
+            if (key && key->keyTaken) onKeyCollected(key);
+        } else {
+            entity->OnTick();
+        }
+    }
+}
 
-void LevelScene::reset() {}
+void LevelScene::reset() {
+    stopForEndofLevel();
+    paused = true;
+    stopAllActions();
+    for (engine::Node* child : children()) child->stopAllActions();
+    runWithFade(LevelScene::scene(
+        string_format("Adventures/%d/level%d", GameData.CurrentWorld, levelNumber)));
+    engine::Director::instance().resume();
+}

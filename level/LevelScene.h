@@ -42,6 +42,8 @@ public:
     // Builds and starts one level; levelPath is "Adventures/%d/level%d" without ".xml".
     static engine::Scene* scene(std::string levelPath);
     static LevelScene* create();
+    // Replaces the running scene with `next` through a 0.5 s fade; null does nothing.
+    static void runWithFade(engine::Scene* next);
 
     LevelScene();
     ~LevelScene() override;

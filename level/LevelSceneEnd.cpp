@@ -1,9 +1,96 @@
-// The end of a level: storing the result, the lifetime counters and the next screen.
+// The end of a level: stopping play, storing the result row and the lifetime counters,
+// gold finishes and their shields, the next screen; and the collection of keys.
 #include "level/LevelScene.h"
 
+#include "engine/Actions.h"
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
 #include "entities/Acorn.h"
+#include "entities/Character.h"
+#include "entities/SpriteEX.h"
+#include "level/LevelNextScreen.h"
+#include "level/LevelSquirrelLink.h"
+#include "state/GameData.h"
 
-void LevelScene::checkForEndOfLevel() {}
-void LevelScene::goToLevelCompleted() {}
-void LevelScene::stopForEndofLevel() {}
-void LevelScene::onKeyCollected(Acorn*) {}
+void LevelScene::checkForEndOfLevel() {
+    if (!GameData.LevelEnding || levelEnded || !squirrel) return;
+    if (squirrelCharacter(squirrel)->isDead()) return;
+    // Once per scene: nothing may store this end a second time.
+    levelEnded = true;
+    paused = true;
+
+    GameData.UpdateAcornCount(acornsCollectedTotal);
+    GameData.UpdateKeyCount(keysCollectedTotal);
+    GameData.UpdateEggCount(eggsCollectedTotal);
+    GameData.CheckAchievementForNewLevel("Enemy Eliminator",
+                                         birdsDestroyedTotal + spidersDestroyedTotal + hivesDestroyedTotal);
+    GameData.UpdateBirdCount(birdsDestroyedTotal);
+    GameData.UpdateSpiderCount(spidersDestroyedTotal);
+    GameData.UpdateHiveCount(hivesDestroyedTotal);
+
+    SQLiteDatabase* db = GameData.Database;
+    db->SetLevelData(levelNumber, static_cast<int>(elapsed), 0, GameData.Score, GameData.EnemyCount,
+                     GameData.EnemiesKilled);
+
+    if (GameData.EnemiesKilled == GameData.EnemyCount) {
+        const int g = db->GetVarAsInt("got_gold", 0) + 1;
+        // The achievement compares against the stored count, so it is checked first.
+        GameData.CheckAchievementForNewLevel("Damaging Defense", g);
+        db->SetVarAsInt("got_gold", g);
+        if (g % 20 == 0 || g == 10) db->SetVarAsInt("shields", db->GetVarAsInt("shields", 0) + 1);
+    }
+
+    stopForEndofLevel();
+
+    if (levelNumber != 0) {
+        if (GameData.HasNewAchievements()) {
+            runWithFade(achievementsScreen());
+        } else {
+            runAction(engine::Sequence::create(engine::Delay::create(0.75f),
+                                               engine::Call::create(this, &LevelScene::goToLevelCompleted)));
+        }
+        return;
+    }
+
+    // The tutorial chains straight on; its achievements are not shown, so they are not
+    // left marked new for a later visit of the achievements screen.
+    GameData.CurrentLevel += 1;
+    stopAllActions();
+    for (engine::Node* child : children()) child->stopAllActions();
+    GameData.ResetAchievements();
+    runWithFade(LevelScene::scene(
+        string_format("Adventures/%d/level%d", GameData.CurrentWorld, GameData.CurrentLevel)));
+}
+
+void LevelScene::goToLevelCompleted() { runWithFade(levelCompletedScreen()); }
+
+void LevelScene::stopForEndofLevel() {
+    if (!world) return;
+    auto& audio = engine::AudioEngine::instance();
+    for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
+        SpriteEX* entity = bodyEntity(body);
+        if (!entity || entity->tag() != eTagBird) continue;
+        if (auto* bird = dynamic_cast<Character*>(entity)) audio.stopEffect(bird->soundId);
+    }
+}
+
+void LevelScene::onKeyCollected(Acorn* key) {
+    ++keysCollectedTotal;
+    ++keysFound;
+    if (keysFound == keysTotal) {
+        engine::Node* lock = GameData.LockSprite;
+        // Only this level's own lock; a stale pointer of another level is never touched.
+        if (lock && lock->parent() == this) removeChild(lock, true);
+        GameData.LockSprite = nullptr;
+        flashKey();
+    }
+    if (GameData.SoundOn)
+        engine::AudioEngine::instance().playEffect("Audio/reward.mp3", false, 1, 0, GameData.SoundFxVolume);
+    if (key && key->keyTaken) {
+        key->done = false;
+        key->keyTaken = false;
+        // Unlink first: removing the node may free it.
+        if (key->body) setBodyEntity(key->body, nullptr);
+        key->removeFromParentAndCleanup(true);
+    }
+}

@@ -1,14 +1,361 @@
-// Building a level's static world: walls, ground, hills, trunks, branches, blocks, keys.
+// Starting a level and building its static world: walls, ground, hills, trunks, branches,
+// blocks and keys.
 #include "level/LevelScene.h"
 
-#include "engine/Sprite.h"
+#include <algorithm>
 
-void LevelScene::loadSettings() {}
-void LevelScene::loadWalls() {}
-void LevelScene::addGround() {}
-void LevelScene::addMountains(engine::Color4B, int, int) {}
-void LevelScene::adjustSpriteBrightness(engine::Sprite*) {}
-void LevelScene::addTrunk(float, float, std::string, bool) {}
-void LevelScene::addBranch(int, int, std::string, bool) {}
-void LevelScene::addBlock(float, float, float, float, int, int, int) {}
-void LevelScene::addKey(float, float, std::string, bool) {}
+#include "engine/AudioEngine.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "engine/Random.h"
+#include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/Texture.h"
+#include "engine/TextureCache.h"
+#include "entities/Acorn.h"
+#include "entities/MyContactListener.h"
+#include "entities/SpriteEX.h"
+#include "level/LevelHudTags.h"
+#include "platform/MessageBox.h"
+#include "state/GameData.h"
+
+namespace {
+
+constexpr float kMetre = static_cast<float>(kPointsPerMetre);
+
+int randomBelow(int n) { return static_cast<int>(engine::Random::next32() % static_cast<uint32_t>(n)); }
+
+b2Body* addStaticBody(b2World* world, float x, float y, SpriteEX* entity) {
+    b2BodyDef def;
+    def.type = b2_staticBody;
+    def.position.Set(x, y);
+    b2Body* body = world->CreateBody(&def);
+    setBodyEntity(body, entity);
+    if (entity) entity->body = body;
+    return body;
+}
+
+b2Fixture* addBoxFixture(b2Body* body, float halfWidth, float halfHeight, b2Vec2 centre, float angle,
+                         float friction, float density, uint16_t category, uint16_t mask) {
+    b2PolygonShape box;
+    box.SetAsBox(halfWidth, halfHeight, centre, angle);
+    b2FixtureDef def;
+    def.shape = &box;
+    def.friction = friction;
+    def.restitution = 0;
+    def.density = density;
+    def.filter.categoryBits = category;
+    def.filter.maskBits = mask;
+    return body->CreateFixture(&def);
+}
+
+b2Fixture* addEdge(b2Body* body, b2Vec2 a, b2Vec2 b, uint16_t mask) {
+    b2EdgeShape edge;
+    edge.SetTwoSided(a, b);
+    b2FixtureDef def;
+    def.shape = &edge;
+    def.density = 0;
+    def.filter.categoryBits = eCategoryWall;
+    def.filter.maskBits = mask;
+    return body->CreateFixture(&def);
+}
+
+// "a.b" of the adventure and the level within it, as the level menu counts them.
+std::pair<int, int> levelLabelNumbers(int n) {
+    if (n <= 30) return {1, n};
+    if (n <= 60 || n > 180) return {2, n - 30};
+    if (n <= 90) return {3, n - 60};
+    if (n <= 120) return {4, n - 90};
+    if (n <= 150) return {5, n - 120};
+    return {6, n - 150};
+}
+
+}  // namespace
+
+void LevelScene::loadSettings() {
+    paused = true;
+    instructionShowing = false;
+    GameData.LevelEnding = false;
+    GameData.EnemiesActive = false;
+    GameData.EnemiesKilled = 0;
+    keysFound = 0;
+    keysTotal = 0;
+    GameData.EnemyCount = 0;
+    // A previous level's lock and golden-acorn flag must not leak into this one.
+    GameData.LockSprite = nullptr;
+    GameData.GoldenAcornNear = false;
+
+    SQLiteDatabase* db = GameData.Database;
+    acornsCollectedTotal = db->GetVarAsInt("acorns_collected", 0);
+    keysCollectedTotal = db->GetVarAsInt("keys_collected", 0);
+    eggsCollectedTotal = db->GetVarAsInt("eggs_collected", 0);
+    birdsDestroyedTotal = db->GetVarAsInt("birds_destroyed", 0);
+    spidersDestroyedTotal = db->GetVarAsInt("spiders_destroyed", 0);
+    hivesDestroyedTotal = db->GetVarAsInt("hives_destroyed", 0);
+
+    nests.removeAll();
+    nests.initWithCapacity(15);
+    windowSize = engine::Director::instance().windowSize();
+
+    delete contactListener;
+    contactListener = new MyContactListener();
+    world->SetContactListener(contactListener);
+
+    if (!loadXML()) {
+        MessageBox("Failed to load level", "Error");
+        return;
+    }
+
+    const float W = windowSize.width;
+    const float H = windowSize.height;
+    if (skyLayer) {
+        auto* upper = engine::GradientLayer::create(skyTop, skyMiddle);
+        upper->setContentSize({W, H * 0.5f});
+        upper->setPosition({0, H * 0.5f});
+        skyLayer->addChild(upper, 2);
+        auto* lower = engine::GradientLayer::create(skyMiddle, skyBottom);
+        lower->setContentSize({W, H * 0.5f});
+        lower->setPosition({0, 0});
+        skyLayer->addChild(lower, 1);
+    }
+    if (farHillsLayer && nearHillsLayer) {
+        farHillsLayer->setAnchorPoint({0.5f, 0});
+        nearHillsLayer->setAnchorPoint({0.5f, 0});
+        if (farHillsLayer->childrenCount() == 0) {
+            addMountains(skyMiddle, 2, 20);
+            addMountains(skyMiddle, 1, 0);
+        }
+    }
+    addGround();
+
+    if (parent()) {
+        if (auto* label = dynamic_cast<engine::BitmapLabel*>(parent()->childByTag(kTagHudLevel))) {
+            auto [adventure, level] = levelLabelNumbers(levelNumber);
+            label->setString(string_format("%d.%d", adventure, level));
+        }
+    }
+
+    auto& audio = engine::AudioEngine::instance();
+    if (GameData.MusicOn) {
+        audio.setMusicVolume(GameData.MusicVolume);
+        audio.playMusic(GameData.LevelMusic, true);
+    } else {
+        audio.setMusicVolume(0);
+    }
+
+    float s = db->GetVarAsFloat("scale", 1.0f);
+    setScale(s);
+    zoomLayer(s);
+
+    loadInLevelInstructions();
+
+    paused = false;
+    scheduleFrameUpdate();
+    elapsed = 0;
+}
+
+void LevelScene::loadWalls() {
+    GameData.GroundLevel = 44 * GameData.Scale;
+    const float ptm = GameData.PtmRatio;
+    const float w = GameData.LevelWidth / ptm;
+    const float h = GameData.LevelHeight / ptm;
+    const float g = GameData.GroundLevel / ptm;
+    b2Body* walls = addStaticBody(world, 0, 0, nullptr);
+    groundFixture = addEdge(walls, {0, g}, {w, g}, eCategoryEnemy | eCategorySquirrel | eCategoryAcorn);
+    setFixtureCode(groundFixture, eFixtureGroundEdge);
+    const uint16_t creatures = eCategoryEnemy | eCategorySquirrel;
+    addEdge(walls, {0, h}, {w, h}, creatures);
+    addEdge(walls, {0, h}, {0, 0}, creatures);
+    addEdge(walls, {w, h}, {w, 0}, creatures);
+}
+
+void LevelScene::addGround() {
+    const char* path = GameData.getResourcePath("ground.png");
+    engine::Texture* texture = engine::TextureCache::instance().add(path);
+    const int gw = texture ? static_cast<int>(texture->contentSize().width) : 0;
+    const int gh = texture ? static_cast<int>(texture->contentSize().height) : 0;
+    GameData.GroundHeight = gh;
+    if (gw <= 0 || gh <= 0) {
+        engine::log("No ground strip: %s has no size", path);
+        GameData.GroundHeight = 0;
+        return;
+    }
+    engine::TexParams params;
+    params.minFilter = engine::TexFilter::Linear;
+    params.magFilter = engine::TexFilter::Linear;
+    params.wrapS = engine::TexWrap::Repeat;
+    params.wrapT = engine::TexWrap::Repeat;
+    texture->setParams(params);
+    const int n = static_cast<int>(GameData.LevelWidth / gw + 1);
+    engine::Sprite* strip = engine::Sprite::createWithTexture(
+        texture, engine::Rect(0, 1, static_cast<float>(gw * n), static_cast<float>(gh)));
+    if (!strip) return;
+    strip->setPosition({gw * n * 0.5f, static_cast<float>(gh / 2 - 1)});
+    addChild(strip, 49);
+}
+
+void LevelScene::addMountains(engine::Color4B, int layer, int baseY) {
+    engine::Layer* target = layer == 1 ? nearHillsLayer : farHillsLayer;
+    if (!target) return;
+    const float S = GameData.Scale;
+    float x = -(randomBelow(30) + 320 * S);
+    float y = static_cast<float>(baseY);
+    int first = layer == 2 ? 7 : 1;
+    const int count = 6;
+    float overlap = 35;
+    switch (GameData.CurrentWorld) {
+    case 1:
+    case 6:
+        first = layer == 1 ? 19 : (GameData.CurrentWorld == 1 ? 43 : 49);
+        overlap = 12;
+        y += 4 * S;
+        if (layer == 2) y += 28 * S;
+        break;
+    case 2:
+        first = layer == 1 ? 31 : 37;
+        overlap = 2;
+        x = -(randomBelow(30) + 300 * S);
+        if (layer == 2) y += 30 * S;
+        break;
+    case 4:
+        first = layer == 1 ? 19 : 13;
+        if (layer == 2) y += 30 * S;
+        break;
+    case 5:
+        first = layer == 1 ? 13 : 25;
+        if (layer == 2) y += 30 * S;
+        break;
+    default:
+        break;
+    }
+    int previous = 0;
+    const float end = GameData.LevelWidth + static_cast<int>(500 * S);
+    while (x < end) {
+        int k;
+        do {
+            k = first + randomBelow(count);
+        } while (k == previous);
+        previous = k;
+        std::string name = string_format("hill%d.png", k);
+        SpriteEX* hill = SpriteEX::create(name);
+        if (!hill) {
+            engine::log("Hill row ended: no picture %s", name.c_str());
+            return;
+        }
+        const float step = hill->contentSize().width - overlap * S;
+        if (step <= 0) {
+            engine::log("Hill row ended: %s is too narrow", name.c_str());
+            return;
+        }
+        adjustSpriteBrightness(hill);
+        hill->setAnchorPoint({0, 0});
+        hill->setPosition({x, y});
+        target->addChild(hill, 1);
+        x += step;
+    }
+}
+
+void LevelScene::adjustSpriteBrightness(engine::Sprite* sprite) {
+    if (!sprite) return;
+    const int sky = (skyMiddle.r + skyMiddle.g + skyMiddle.b) / 3;
+    const engine::Color3B c = sprite->color();
+    const int own = (c.r + c.g + c.b) / 3;
+    double f = own > 0 ? static_cast<double>(sky) / own / 0.55 : 1.0;
+    f = std::min(f, 1.0);
+    const auto v = static_cast<uint8_t>(static_cast<unsigned>(f * 255) & 0xFF);
+    sprite->setColor({v, v, v});
+}
+
+void LevelScene::addTrunk(float x, float y, std::string image, bool) {
+    if (y > 1000) return;
+    if (x == 0) x = -2;
+    y = 0;
+    SpriteEX* probe = SpriteEX::create(image);
+    if (!probe || probe->contentSize().height <= 0) {
+        engine::log("Skipped trunk: no picture %s", image.c_str());
+        return;
+    }
+    const float h0 = probe->contentSize().height;
+    const int n = static_cast<int>(GameData.LevelHeight / h0 + 2);
+    const float S = GameData.Scale;
+    for (int i = 0; i < n; ++i) {
+        SpriteEX* piece = SpriteEX::create(image);
+        if (!piece) return;
+        piece->setAnchorPoint({0.5f, 1});
+        adjustSpriteBrightness(piece);
+        const float w = piece->contentSize().width / S;
+        const float h = piece->contentSize().height / S;
+        piece->setTag(eTagTrunk);
+        piece->setOpacity(255);
+        piece->setPosition({x * S, y * S});
+        addChild(piece, 48, eTagTrunk);
+        b2Body* body = addStaticBody(world, x / kMetre, y / kMetre, piece);
+        addBoxFixture(body, 0.35f * w / kMetre, h / kMetre, {0, 0}, 0, 0.7f, 1.0f, eCategoryTrunk,
+                      eCategoryEnemy | eCategoryBlock | eCategoryWall);
+        y += h;
+    }
+}
+
+void LevelScene::addBranch(int x, int y, std::string image, bool flipX) {
+    engine::Sprite* branch = engine::Sprite::create(GameData.getResourcePath(image));
+    if (!branch) {
+        engine::log("Skipped branch: no picture %s", image.c_str());
+        return;
+    }
+    branch->setAnchorPoint({0, 1});
+    adjustSpriteBrightness(branch);
+    lastBranchWidth = static_cast<int>(branch->contentSize().width);
+    const float S = GameData.Scale;
+    branch->setPosition({static_cast<float>(static_cast<int>(x * S)), y * S});
+    branch->setFlipX(flipX);
+    branch->setOpacity(255);
+    addChild(branch, 51);
+}
+
+void LevelScene::addBlock(float x, float y, float width, float height, int angle, int tag,
+                          int branchIndex) {
+    if (width <= 0 || height <= 0) {
+        engine::log("Skipped block with no area (%g x %g)", static_cast<double>(width),
+                    static_cast<double>(height));
+        return;
+    }
+    SpriteEX* block = SpriteEX::create("8x42-pipe.png", engine::Rect(0, 0, 8, 42));
+    if (!block) {
+        engine::log("Skipped block: no picture 8x42-pipe.png");
+        return;
+    }
+    block->setAnchorPoint({0, 1});
+    block->setPosition({x, y});
+    block->setRotation(90);
+    block->setTag(tag);
+    block->setOpacity(0);
+    block->branchIndex = branchIndex;
+    addChild(block, 0, tag);
+    b2Body* body = addStaticBody(world, x / kMetre, y / kMetre, block);
+    addBoxFixture(body, width / kMetre, height / kMetre, {0, 0}, 0, 0.7f, 0, eCategoryBlock,
+                  eCategoryEnemy | eCategorySquirrel | eCategoryAcorn);
+    body->SetTransform({x / kMetre + width / kMetre, y / kMetre - height / kMetre},
+                       angle * kDegreesToRadians);
+}
+
+void LevelScene::addKey(float x, float y, std::string image, bool flipX) {
+    float kx = x + 15;
+    const float ky = y - 6;
+    Acorn* key = Acorn::create(image);
+    if (!key) {
+        engine::log("Skipped key: no picture %s", image.c_str());
+        return;
+    }
+    key->setTag(eTagKey);
+    const float p = key->contentSize().width;
+    if (flipX) kx = static_cast<float>(static_cast<int>(windowSize.width) - p);
+    key->setFlipX(flipX);
+    addChild(key, 50, eTagKey);
+    b2Body* body = addStaticBody(world, kx / kMetre, ky / kMetre, key);
+    const float half = 1.25f * p / GameData.PtmRatio;
+    addBoxFixture(body, half, half, {0, 0}, 0, 0.7f, 1.0f, eCategoryAcorn,
+                  eCategorySquirrel | eCategoryWall);
+    key->setPosition({kx / kMetre * GameData.PtmRatio, ky / kMetre * GameData.PtmRatio});
+    ++keysTotal;
+}
