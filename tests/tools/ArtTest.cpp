@@ -92,6 +92,26 @@ Pixels decode(const fs::path& p)
     return out;
 }
 
+// Tiling: across the seam (last column to first, or last row to first) the pixels change
+// about as much as between typical neighbouring columns (rows) inside; a shape cut by the
+// edge makes the seam jump far above that.
+bool wrapsSeamlessly(const Pixels& p, bool sideways)
+{
+    const int n = sideways ? p.w : p.h, len = sideways ? p.h : p.w;
+    auto diff = [&](int a, int c) {
+        long sum = 0;
+        for (int i = 0; i < len; ++i)
+            for (int k = 0; k < 4; ++k)
+                sum += sideways ? std::abs(p.at(a, i)[k] - p.at(c, i)[k]) : std::abs(p.at(i, a)[k] - p.at(i, c)[k]);
+        return sum;
+    };
+    std::vector<long> inside;
+    for (int i = 1; i < n; ++i)
+        inside.push_back(diff(i - 1, i));
+    std::nth_element(inside.begin(), inside.begin() + inside.size() / 2, inside.end());
+    return diff(n - 1, 0) <= 2 * inside[inside.size() / 2];
+}
+
 // One full generation shared by every test process of this build: ctest runs each test
 // in its own process, so the output is cached per test executable under the build folder.
 struct Generated {
@@ -352,18 +372,7 @@ TEST_F(ArtTest, GroundIsPowerOfTwoWithTheGrassTop44PtsAboveItsBottomAndWrapsSide
             for (int y = 0; y < clearRow; ++y)
                 ASSERT_EQ(g.alpha(x, y), 0) << kBands[b].folder << " at " << x << "," << y;
         }
-        // Across the seam the colours change no more than between neighbouring columns inside.
-        auto colDiff = [&](int a, int c) {
-            long sum = 0;
-            for (int y = topRow; y < g.h; ++y)
-                for (int k = 0; k < 3; ++k)
-                    sum += std::abs(g.at(a, y)[k] - g.at(c, y)[k]);
-            return sum;
-        };
-        long worstInside = 0;
-        for (int x = 1; x < g.w; ++x)
-            worstInside = std::max(worstInside, colDiff(x - 1, x));
-        EXPECT_LE(colDiff(g.w - 1, 0), worstInside) << kBands[b].folder;
+        EXPECT_TRUE(wrapsSeamlessly(g, true)) << kBands[b].folder;
     }
 }
 
@@ -372,17 +381,7 @@ TEST_F(ArtTest, TrunkStacksSeamlesslyAndIsTallEnough)
     for (int b = 0; b < 3; ++b) {
         const Pixels t = decode(bandFile(b, "trunk.png"));
         ASSERT_GE(t.h / kBands[b].f, 384.0);
-        auto rowDiff = [&](int a, int c) {
-            long sum = 0;
-            for (int x = 0; x < t.w; ++x)
-                for (int k = 0; k < 4; ++k)
-                    sum += std::abs(t.at(x, a)[k] - t.at(x, c)[k]);
-            return sum;
-        };
-        long worstInside = 0;
-        for (int y = 1; y < t.h; ++y)
-            worstInside = std::max(worstInside, rowDiff(y - 1, y));
-        EXPECT_LE(rowDiff(t.h - 1, 0), worstInside) << kBands[b].folder;
+        EXPECT_TRUE(wrapsSeamlessly(t, false)) << kBands[b].folder;
     }
 }
 

@@ -339,6 +339,10 @@ void drawBird(cairo_t* cr, int kind, int frame)
         circle(cr, ex + 0.8, kBirdEyeY - 0.4, 0.8);
         fill(cr, kWhite);
     }
+    if (kind == 2) {
+        circle(cr, 49.5, 22.5, 2.6);
+        fill(cr, withAlpha(rgb(255, 120, 60), 0.55));
+    }
     // Feet.
     cairo_move_to(cr, 25, 40.5);
     cairo_line_to(cr, 23, 43.2);

@@ -83,21 +83,35 @@ void drawHand(cairo_t* cr, double w, double h)
     roundRect(cr, -10, -4, 20, 10, 2);
     cairo_restore(cr);
     paint(cr, rgb(90, 150, 220), 1.0);
-    // Fist.
-    ellipse(cr, 23, 29, 11.5, 12);
-    paint(cr, skin, 1.0);
+    const double a = std::atan2(20.0, 17.0); // the finger's direction, from the tip down-right
     // Index finger reaching the top-left corner: its tip is the touch point.
     cairo_save(cr);
-    cairo_translate(cr, 2.6, 2.6);
-    cairo_rotate(cr, std::atan2(20.0, 17.0));
-    roundRect(cr, -3.6, -3.6, 27, 7.2, 3.6);
+    cairo_translate(cr, 2.8, 2.8);
+    cairo_rotate(cr, a);
+    roundRect(cr, -4, -4, 33, 8, 4);
     cairo_restore(cr);
     paint(cr, skin, 1.0);
-    // Curled fingers.
+    // Fist along the finger, with the curled fingers below and the thumb across.
+    cairo_save(cr);
+    cairo_translate(cr, 24, 29);
+    cairo_rotate(cr, a);
+    roundRect(cr, -11, -10, 22, 20, 8);
+    cairo_restore(cr);
+    paint(cr, skin, 1.0);
     for (int i = 0; i < 3; ++i) {
-        ellipse(cr, 17 + i * 4.5, 36.5 - i * 1.2, 3.2, 2.6);
-        paint(cr, darker(skin, 0.95), 0.8);
+        cairo_save(cr);
+        cairo_translate(cr, 15.5 + i * 4.6, 35.5 - i * 0.6);
+        cairo_rotate(cr, a);
+        roundRect(cr, -3.4, -2.4, 6.8, 4.8, 2.4);
+        cairo_restore(cr);
+        paint(cr, darker(skin, 0.96), 0.8);
     }
+    cairo_save(cr);
+    cairo_translate(cr, 19.5, 28.5);
+    cairo_rotate(cr, a - 1.2);
+    roundRect(cr, -7, -2.8, 14, 5.6, 2.8);
+    cairo_restore(cr);
+    paint(cr, skin, 0.9);
     ellipse(cr, 3.3, 3.6, 1.5, 1.1);
     fill(cr, withAlpha(kWhite, 0.7));
 }
