@@ -1,6 +1,9 @@
 // The GL ES 2 renderer drawing into an offscreen EGL surface, checked pixel by pixel.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -8,11 +11,14 @@
 
 #include "engine/GLContext.h"
 #include "engine/GLRenderer.h"
+#include "engine/FileUtils.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
+#include "engine/TextureCache.h"
 #include "engine/View.h"
+#include "host/Screenshot.h"
 #include "tests/support/Headless.h"
 
 namespace engine {
@@ -288,6 +294,42 @@ TEST_F(GLRendererTest, ANewContextUploadsEveryTextureAgain) {
 
     renderer_.reset();
     second.reset();
+    ASSERT_TRUE(context_->makeCurrent());
+    renderer_ = std::make_unique<GLRenderer>();
+}
+
+TEST_F(GLRendererTest, AfterALostContextCachedPicturesAreReadFromTheirFilesAgain) {
+    namespace fs = std::filesystem;
+    const fs::path root = fs::temp_directory_path() / ("brambleshot-gl-" + std::to_string(getpid()));
+    fs::create_directories(root);
+    auto writeSolid = [&root](const Color4B& c) {
+        std::vector<uint8_t> rgba;
+        for (int i = 0; i < 16; ++i) rgba.insert(rgba.end(), {c.r, c.g, c.b, 255});
+        ASSERT_TRUE(host::writePng((root / "pic.png").string(), 4, 4, rgba));
+    };
+    writeSolid(kRed);
+    FileUtils::instance().setAssetRoot(root.string());
+    {
+        RefPtr<Sprite> s = centredSprite(TextureCache::instance().add("pic.png"), 8);
+        draw(s.get());
+        EXPECT_TRUE(near(at(32, 32), kRed));
+
+        // The context goes; the picture on disk changed meanwhile.
+        writeSolid(kGreen);
+        std::string why;
+        std::unique_ptr<OffscreenGLContext> second = OffscreenGLContext::create(kSize, kSize, &why);
+        ASSERT_NE(second, nullptr) << why;
+        renderer_->contextRecreated();
+        TextureCache::instance().reloadAll();
+        draw(s.get());
+        EXPECT_TRUE(near(second->pixel(32, 32), kGreen));
+
+        renderer_.reset();
+        second.reset();
+    }
+    TextureCache::instance().removeAll();
+    FileUtils::instance().resetAssetRoot();
+    fs::remove_all(root);
     ASSERT_TRUE(context_->makeCurrent());
     renderer_ = std::make_unique<GLRenderer>();
 }
