@@ -192,7 +192,7 @@ TEST_F(TextureCacheTest, ChangingTheAssetRootEmptiesTheCache) {
         EXPECT_EQ(TextureCache::instance().count(), 0u);
         EXPECT_EQ(TextureCache::instance().add("d.png"), nullptr);
     }
-    FileUtils::instance().setAssetRoot(assets.root());
+    EXPECT_EQ(FileUtils::instance().assetRoot(), assets.root());
     EXPECT_NE(TextureCache::instance().add("d.png"), nullptr);
 }
 

@@ -40,6 +40,12 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 
 void flushNothing(png_structp) {}
 
+// Roots of the asset trees alive, innermost last, so an inner tree hands the root back.
+std::vector<std::string>& openTrees() {
+    static std::vector<std::string> roots;
+    return roots;
+}
+
 }  // namespace
 
 std::string encodePng(uint32_t width, uint32_t height, const std::vector<uint8_t>& rgba,
@@ -146,11 +152,16 @@ AssetTree::AssetTree() {
     std::vector<char> buffer(pattern.begin(), pattern.end());
     buffer.push_back('\0');
     if (mkdtemp(buffer.data())) root_ = buffer.data();
+    openTrees().push_back(root_);
     FileUtils::instance().setAssetRoot(root_);
 }
 
 AssetTree::~AssetTree() {
-    FileUtils::instance().resetAssetRoot();
+    std::erase(openTrees(), root_);
+    if (openTrees().empty())
+        FileUtils::instance().resetAssetRoot();
+    else
+        FileUtils::instance().setAssetRoot(openTrees().back());
     std::error_code ec;
     if (!root_.empty()) std::filesystem::remove_all(root_, ec);
 }

@@ -28,8 +28,8 @@ std::vector<uint8_t> solidPixels(uint32_t width, uint32_t height, Color4B color)
 // Every pixel different: r = x, g = y, b = x ^ y, a = 255 − x.
 std::vector<uint8_t> patternPixels(uint32_t width, uint32_t height);
 
-// A fresh temporary folder made the asset root (which clears the media caches); the old
-// root comes back, the folder goes, when this ends.
+// A fresh temporary folder made the asset root (which clears the media caches); the
+// enclosing tree's root (or the default) comes back, and the folder goes, when this ends.
 class AssetTree {
 public:
     AssetTree();
