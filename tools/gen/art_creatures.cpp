@@ -204,71 +204,59 @@ namespace {
 
 enum class Lids { Half, Full, Dead };
 
-// The overlays for skin 1: drawn in overlay coordinates over the eyes' place.
+struct LidStyle {
+    Rgb lid, line, closedLine, deadBase;
+    double rx, ry; // the open eye's radii
+};
+
+// Half lids, closed lids or X eyes over a pair of eyes, in overlay coordinates.
+void drawLids(cairo_t* cr, Lids lids, const double (&eyeX)[2], double eyeY, const LidStyle& s)
+{
+    for (double ex : eyeX) {
+        if (lids == Lids::Half) {
+            cairo_save(cr);
+            cairo_rectangle(cr, ex - s.rx - 1.5, eyeY - s.ry - 1.5, 2 * s.rx + 3, s.ry + 1.8);
+            cairo_clip(cr);
+            ellipse(cr, ex, eyeY, s.rx + 0.5, s.ry + 0.45);
+            flatOutlined(cr, s.lid, s.line, 0.8);
+            cairo_restore(cr);
+            cairo_move_to(cr, ex - s.rx, eyeY + 0.3);
+            cairo_line_to(cr, ex + s.rx, eyeY + 0.3);
+            stroke(cr, s.line, 0.9);
+        } else if (lids == Lids::Full) {
+            ellipse(cr, ex, eyeY, s.rx + 0.5, s.ry + 0.45);
+            flatOutlined(cr, s.lid, s.line, 0.8);
+            cairo_move_to(cr, ex - s.rx + 0.7, eyeY + 0.5);
+            cairo_curve_to(cr, ex - s.rx * 0.4, eyeY + s.ry * 0.5, ex + s.rx * 0.4, eyeY + s.ry * 0.5,
+                           ex + s.rx - 0.7, eyeY + 0.5);
+            stroke(cr, s.closedLine, 0.9);
+        } else {
+            ellipse(cr, ex, eyeY, s.rx + 0.45, s.ry + 0.4);
+            flatOutlined(cr, s.deadBase, s.line, 0.8);
+            const double d = s.rx * 0.55;
+            cairo_move_to(cr, ex - d, eyeY - d);
+            cairo_line_to(cr, ex + d, eyeY + d);
+            cairo_move_to(cr, ex + d, eyeY - d);
+            cairo_line_to(cr, ex - d, eyeY + d);
+            stroke(cr, kInk, s.rx * 0.3);
+        }
+    }
+}
+
+// Skin 1's overlays, in its fur colour.
 void squirrelOverlay(cairo_t* cr, Lids lids)
 {
     const Rgb fur = kFur[0];
-    for (double fx : kSqEyeX) {
-        const double ex = fx - kSqOverlayX, ey = kSqEyeY - kSqOverlayY;
-        if (lids == Lids::Half) {
-            cairo_save(cr);
-            cairo_rectangle(cr, ex - 5, ey - 6, 10, 6.3);
-            cairo_clip(cr);
-            ellipse(cr, ex, ey, kSqEyeRx + 0.5, kSqEyeRy + 0.5);
-            paint(cr, fur, 0.8);
-            cairo_restore(cr);
-            cairo_move_to(cr, ex - kSqEyeRx, ey + 0.3);
-            cairo_line_to(cr, ex + kSqEyeRx, ey + 0.3);
-            stroke(cr, darker(fur, 0.45), 0.8);
-        } else {
-            ellipse(cr, ex, ey, kSqEyeRx + 0.5, kSqEyeRy + 0.5);
-            paint(cr, fur, 0.8);
-            if (lids == Lids::Full) {
-                cairo_move_to(cr, ex - kSqEyeRx + 0.6, ey + 0.5);
-                cairo_curve_to(cr, ex - 1.5, ey + 2.2, ex + 1.5, ey + 2.2, ex + kSqEyeRx - 0.6, ey + 0.5);
-                stroke(cr, kInk, 0.8);
-            } else {
-                cairo_move_to(cr, ex - 2.2, ey - 2.2);
-                cairo_line_to(cr, ex + 2.2, ey + 2.2);
-                cairo_move_to(cr, ex + 2.2, ey - 2.2);
-                cairo_line_to(cr, ex - 2.2, ey + 2.2);
-                stroke(cr, kInk, 1.1);
-            }
-        }
-    }
+    const double xs[2] = {kSqEyeX[0] - kSqOverlayX, kSqEyeX[1] - kSqOverlayX};
+    drawLids(cr, lids, xs, kSqEyeY - kSqOverlayY, {fur, darker(fur, 0.5), kInk, fur, kSqEyeRx, kSqEyeRy});
 }
 
 // Bird lids are light grey so the game can tint them per kind; dead eyes keep their colours.
 void birdOverlay(cairo_t* cr, Lids lids)
 {
-    for (double fx : kBirdEyeX) {
-        const double ex = fx - kBirdOverlayX, ey = kBirdEyeY - kBirdOverlayY;
-        if (lids == Lids::Half) {
-            cairo_save(cr);
-            cairo_rectangle(cr, ex - 6, ey - 7, 12, 7.3);
-            cairo_clip(cr);
-            ellipse(cr, ex, ey, kBirdEyeRx + 0.5, kBirdEyeRy + 0.4);
-            flatOutlined(cr, kLid, kLidLine, 0.8);
-            cairo_restore(cr);
-            cairo_move_to(cr, ex - kBirdEyeRx, ey + 0.3);
-            cairo_line_to(cr, ex + kBirdEyeRx, ey + 0.3);
-            stroke(cr, kLidLine, 0.9);
-        } else if (lids == Lids::Full) {
-            ellipse(cr, ex, ey, kBirdEyeRx + 0.5, kBirdEyeRy + 0.4);
-            flatOutlined(cr, kLid, kLidLine, 0.8);
-            cairo_move_to(cr, ex - kBirdEyeRx + 0.8, ey + 0.5);
-            cairo_curve_to(cr, ex - 2, ey + 2.8, ex + 2, ey + 2.8, ex + kBirdEyeRx - 0.8, ey + 0.5);
-            stroke(cr, kLidLine, 0.9);
-        } else {
-            ellipse(cr, ex, ey, kBirdEyeRx + 0.4, kBirdEyeRy + 0.3);
-            flatOutlined(cr, kWhite, rgb(110, 110, 120), 0.9);
-            cairo_move_to(cr, ex - 2.6, ey - 2.6);
-            cairo_line_to(cr, ex + 2.6, ey + 2.6);
-            cairo_move_to(cr, ex + 2.6, ey - 2.6);
-            cairo_line_to(cr, ex - 2.6, ey + 2.6);
-            stroke(cr, kInk, 1.4);
-        }
-    }
+    const double xs[2] = {kBirdEyeX[0] - kBirdOverlayX, kBirdEyeX[1] - kBirdOverlayX};
+    drawLids(cr, lids, xs, kBirdEyeY - kBirdOverlayY,
+             {kLid, kLidLine, rgb(150, 150, 150), kWhite, kBirdEyeRx, kBirdEyeRy});
 }
 
 void madEyes(cairo_t* cr, double w, double h)
