@@ -45,10 +45,6 @@ Texture* TextureCache::get(const std::string& name) const {
     return it == textures_.end() ? nullptr : it->second.get();
 }
 
-void TextureCache::put(Texture* texture) {
-    if (texture) textures_[texture->name()] = texture;
-}
-
 void TextureCache::remove(const std::string& name) { textures_.erase(name); }
 
 void TextureCache::reloadAll() {

@@ -22,8 +22,6 @@ public:
     Texture* add(const std::string& name);
     // Cached texture or null; never loads.
     Texture* get(const std::string& name) const;
-    // Puts an already-made texture under its name (replacing a cached one).
-    void put(Texture* texture);
     void remove(const std::string& name);
     // Re-reads every texture from its file; a file that no longer decodes keeps the old pixels.
     void reloadAll();
