@@ -427,7 +427,13 @@ int Program::run() {
 
         if (surface_->window()) {
             if (!background_) surface_->present();
-            if (windowDialogs_) windowDialogs_->showPending();
+            if (windowDialogs_ && windowDialogs_->pending()) {
+                windowDialogs_->showPending();
+                // The boxes are modal: what was clicked or typed meanwhile is not the game's,
+                // and a finger held when the box came up is cancelled.
+                SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
+                touches_.cancelAll();
+            }
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(kFrameSeconds));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
