@@ -60,8 +60,9 @@ if(TARGET brambleshot)
         ${BRAMBLESHOT_XVFB_RUN} -a ${HOST_PROGRAM} --frames 120 --screenshot ${HOST_RUNS}/window.png
         --user-dir ${HOST_RUNS}/user-window)
     # D-Bus and Mesa, loaded for the window, keep memory to the end of the process.
+    # CI set: dialogs are log lines and links are only recorded, so nothing waits for a person.
     set_tests_properties(host_window_under_xvfb PROPERTIES
-      ENVIRONMENT "SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" RUN_SERIAL TRUE)
+      ENVIRONMENT "CI=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" RUN_SERIAL TRUE TIMEOUT 120)
   endif()
   if(BRAMBLESHOT_FILE)
     add_test(NAME host_headless_screenshot
@@ -72,6 +73,7 @@ if(TARGET brambleshot)
       COMMAND sh -c "${HOST_SHOT_CHECK}" sh ${HOST_RUNS}/scripted.png "480 x 320"
         ${HOST_PROGRAM} --headless --size 480x320 --script ${CMAKE_CURRENT_LIST_DIR}/data/run.script
         --screenshot ${HOST_RUNS}/scripted.png --user-dir ${HOST_RUNS}/user-script)
+    set_tests_properties(host_headless_screenshot host_headless_script PROPERTIES ENVIRONMENT "CI=1")
   endif()
   # Without a display and without --headless: one line, and a failure status.
   add_test(NAME host_without_display
