@@ -269,14 +269,38 @@ void drawPlank(cairo_t* cr, double w, double h)
     }
 }
 
-// Level-button acorn: a big acorn, its nut centred where the number goes.
+// Level-button acorn: a squat acorn with a small cap, so the level number drawn at the
+// centre sits on the nut. Designed in a 50 x 50 box.
 void bigAcorn(cairo_t* cr, double w, double h, Rgb nut, Rgb cap, bool halo)
 {
     if (halo)
         glow(cr, w / 2, h / 2, w / 2, rgb(255, 255, 210), 1.0);
     cairo_save(cr);
-    cairo_translate(cr, w * 0.15, h * 0.02);
-    drawAcorn(cr, w * 0.7, h * 0.96, nut, cap);
+    cairo_scale(cr, w / 50, h / 50);
+    cairo_move_to(cr, 25, 5);
+    cairo_curve_to(cr, 25, 2.5, 26.5, 1.2, 29, 1);
+    stroke(cr, darker(cap, 0.6), 2.4);
+    cairo_move_to(cr, 7, 14);
+    cairo_curve_to(cr, 6, 33, 16, 44, 25, 48.6);
+    cairo_curve_to(cr, 34, 44, 44, 33, 43, 14);
+    cairo_close_path(cr);
+    paint(cr, nut, 1.5);
+    ellipse(cr, 14, 29, 3, 7.5);
+    fill(cr, withAlpha(kWhite, 0.3));
+    cairo_move_to(cr, 3.5, 16);
+    cairo_curve_to(cr, 3.5, 8, 13, 4, 25, 4);
+    cairo_curve_to(cr, 37, 4, 46.5, 8, 46.5, 16);
+    cairo_curve_to(cr, 38, 18.8, 12, 18.8, 3.5, 16);
+    cairo_close_path(cr);
+    paintAndClip(cr, cap, 1.5);
+    for (int i = -4; i <= 10; ++i) {
+        cairo_move_to(cr, i * 5, 20);
+        cairo_line_to(cr, i * 5 + 14, 2);
+        cairo_move_to(cr, i * 5 + 14, 20);
+        cairo_line_to(cr, i * 5, 2);
+    }
+    stroke(cr, withAlpha(darker(cap, 0.65), 0.7), 0.9);
+    cairo_restore(cr);
     cairo_restore(cr);
 }
 
