@@ -30,10 +30,6 @@ bool pauseMenuOpen(const LevelScene& level) {
     return level.parent() && level.parent()->childByTag(kPauseDimmer);
 }
 
-}  // namespace
-
-namespace {
-
 engine::Vec2 levelPoint(const LevelScene& level, engine::Vec2 p) {
     const float k = level.scale() != 0 ? level.scale() : 1;
     return {(p.x - level.position().x + level.viewOffsetX) / k,
