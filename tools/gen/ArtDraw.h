@@ -121,6 +121,8 @@ void drawSquirrel(cairo_t* cr, int skin, int pose);      // 44 x 40, faces left
 void drawBird(cairo_t* cr, int kind, int frame);         // 59 x 44, faces right; kind 0..3 blue red yellow purple
 void drawSpider(cairo_t* cr, Rgb body, int pose);        // 30 x 20, faces right
 void drawAcorn(cairo_t* cr, double w, double h, Rgb nut, Rgb cap); // acorn filling a w x h box
+// The criss-cross scales of an acorn cap over x0..x1, y0..y1 (draw inside the cap's clip).
+void capHatch(cairo_t* cr, double x0, double x1, double y0, double y1, double step, Rgb cap, double width);
 void drawKey(cairo_t* cr, double w, double h);           // 24 x 14 style key in a w x h box
 void drawHive(cairo_t* cr, double w, double h, bool bumble);
 void drawBee(cairo_t* cr, double w, double h, bool bumble); // faces left

@@ -165,15 +165,21 @@ void drawAcorn(cairo_t* cr, double w, double h, Rgb nut, Rgb cap)
     cairo_curve_to(cr, 10, 8.2, 4, 8.2, 0.5, 7.2);
     cairo_close_path(cr);
     paintAndClip(cr, cap, lw);
-    for (int i = -3; i <= 5; ++i) {
-        cairo_move_to(cr, i * 2.2, 8.5);
-        cairo_line_to(cr, i * 2.2 + 5, 1.5);
-        cairo_move_to(cr, i * 2.2 + 5, 8.5);
-        cairo_line_to(cr, i * 2.2, 1.5);
+    capHatch(cr, 0, 14, 1.5, 8.5, 2.2, cap, 0.45);
+    cairo_restore(cr);
+    cairo_restore(cr);
+}
+
+void capHatch(cairo_t* cr, double x0, double x1, double y0, double y1, double step, Rgb cap, double width)
+{
+    const double lean = (y1 - y0) * 0.7;
+    for (double x = x0 - lean; x <= x1; x += step) {
+        cairo_move_to(cr, x, y1);
+        cairo_line_to(cr, x + lean, y0);
+        cairo_move_to(cr, x + lean, y1);
+        cairo_line_to(cr, x, y0);
     }
-    stroke(cr, withAlpha(darker(cap, 0.65), 0.7), 0.45);
-    cairo_restore(cr);
-    cairo_restore(cr);
+    stroke(cr, withAlpha(darker(cap, 0.65), 0.7), width);
 }
 
 void drawKey(cairo_t* cr, double w, double h)

@@ -293,13 +293,7 @@ void bigAcorn(cairo_t* cr, double w, double h, Rgb nut, Rgb cap, bool halo)
     cairo_curve_to(cr, 38, 18.8, 12, 18.8, 3.5, 16);
     cairo_close_path(cr);
     paintAndClip(cr, cap, 1.5);
-    for (int i = -4; i <= 10; ++i) {
-        cairo_move_to(cr, i * 5, 20);
-        cairo_line_to(cr, i * 5 + 14, 2);
-        cairo_move_to(cr, i * 5 + 14, 20);
-        cairo_line_to(cr, i * 5, 2);
-    }
-    stroke(cr, withAlpha(darker(cap, 0.65), 0.7), 0.9);
+    capHatch(cr, 0, 50, 2, 20, 5, cap, 0.9);
     cairo_restore(cr);
     cairo_restore(cr);
 }
