@@ -285,7 +285,14 @@ void GLRenderer::upload(Upload& entry, const Texture& texture) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const auto w = static_cast<GLsizei>(texture.pixelsWide());
     const auto h = static_cast<GLsizei>(texture.pixelsHigh());
+    // Earlier errors are not this upload's.
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, texture.data());
+    if (glGetError() != GL_NO_ERROR && missingLogged_.insert(texture.name()).second) {
+        log("renderer: the GL refused texture \"%s\" (%ux%u); it draws black",
+            texture.name().c_str(), texture.pixelsWide(), texture.pixelsHigh());
+    }
 
     const TexParams& p = texture.params();
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(p.minFilter));

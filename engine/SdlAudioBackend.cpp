@@ -51,7 +51,9 @@ std::unique_ptr<SdlAudioBackend> SdlAudioBackend::open(std::string* error) {
         return nullptr;
     };
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return fail("no audio subsystem");
-    Mix_Init(MIX_INIT_MP3);
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0) {
+        log("audio: no MP3 decoder (%s); MP3 music and sounds stay silent", Mix_GetError());
+    }
     if (Mix_OpenAudio(kFrequency, AUDIO_S16SYS, 2, 1024) != 0) {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
