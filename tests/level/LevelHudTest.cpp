@@ -1,0 +1,200 @@
+// The heads-up display: counter texts, pulses, the weapon switch and the shield button.
+#include "engine/BitmapLabel.h"
+#include "engine/Sprite.h"
+#include "engine/SystemLabel.h"
+#include "engine/Texture.h"
+#include "tests/level/LevelTestSupport.h"
+
+namespace level_test {
+namespace {
+
+std::string text(engine::Node* node) {
+    if (auto* b = dynamic_cast<engine::BitmapLabel*>(node)) return b->string();
+    if (auto* s = dynamic_cast<engine::SystemLabel*>(node)) return s->string();
+    return "<no label>";
+}
+
+class LevelHudTest : public LevelTest {
+protected:
+    void TearDown() override {
+        GameData.Score = 0;
+        GameData.EnemyCount = 0;
+        GameData.EnemiesKilled = 0;
+        LevelTest::TearDown();
+    }
+    LevelScene* playableLevel() {
+        LevelScene* level = startLevelText(levelXml(""));
+        addSquirrel(3, 10);
+        return level;
+    }
+};
+
+struct CounterCase {
+    int score, acorns, weapon, health, keysFound, keysTotal, killed, enemies;
+    const char* throws;
+    float bubbleScale;
+};
+
+TEST_F(LevelHudTest, CounterTexts) {
+    LevelScene* level = playableLevel();
+    const CounterCase cases[] = {
+        {0, 0, eWeaponSingle, 3, 0, 0, 0, 0, "0", 1.0f},
+        {150, 7, eWeaponBomb, 2, 1, 3, 2, 5, "1", 1.0f},
+        {150, 7, eWeaponDouble, 1, 3, 3, 5, 5, "3", 1.0f},
+        {40, 99, eWeaponSingle, 0, 0, 1, 0, 1, "99", 1.0f},
+        {40, 100, eWeaponBomb, 3, 0, 1, 0, 1, "25", 1.45f},
+        {40, 9, 777, 3, 0, 1, 0, 1, "9", 1.0f},
+    };
+    for (const CounterCase& c : cases) {
+        SCOPED_TRACE(c.acorns);
+        GameData.Score = c.score;
+        level->acornAmmo = c.acorns;
+        GameData.Weapon = c.weapon;
+        level->squirrel->health = c.health;
+        level->keysFound = c.keysFound;
+        level->keysTotal = c.keysTotal;
+        GameData.EnemiesKilled = c.killed;
+        GameData.EnemyCount = c.enemies;
+        level->updateDisplayInfo();
+        EXPECT_EQ(text(hud(724)), std::to_string(c.score));
+        EXPECT_EQ(text(hud(720)), std::to_string(c.acorns));
+        EXPECT_EQ(text(hud(721)), string_format("%d/3", c.health));
+        EXPECT_EQ(text(hud(723)), string_format("%d/%d", c.keysFound, c.keysTotal));
+        EXPECT_EQ(text(hud(301)), string_format("%d/%d", c.killed, c.enemies));
+        EXPECT_EQ(text(hud(989)), c.throws);
+        EXPECT_FLOAT_EQ(hud(985)->scaleX(), c.bubbleScale);
+    }
+}
+
+TEST_F(LevelHudTest, EnemiesWakeAfterTwoWholeSeconds) {
+    LevelScene* level = playableLevel();
+    const std::pair<double, bool> cases[] = {{0, false}, {1.99, false}, {2.0, true}};
+    for (auto [elapsed, active] : cases) {
+        GameData.EnemiesActive = false;
+        level->elapsed = elapsed;
+        level->updateDisplayInfo();
+        EXPECT_EQ(GameData.EnemiesActive, active) << elapsed;
+    }
+}
+
+TEST_F(LevelHudTest, StartValuesAndShieldKind) {
+    const struct {
+        int gotGold;
+        int kind;
+        const char* picture;
+    } cases[] = {{0, eShieldAcorn, "acorn_shield_powerup.png"},
+                 {39, eShieldAcorn, "acorn_shield_powerup.png"},
+                 {40, eShieldElectric, "electric_powerup.png"},
+                 {79, eShieldElectric, "electric_powerup.png"},
+                 {80, eShieldSuperElectric, "super_electric_powerup.png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.gotGold);
+        GameData.Database->SetVarAsInt("got_gold", c.gotGold);
+        GameData.Database->SetVarAsInt("shields", 100);
+        GameData.Weapon = eWeaponBomb;
+        startLevelText(levelXml(""));
+        EXPECT_EQ(GameData.ShieldType, c.kind);
+        EXPECT_EQ(GameData.Weapon, eWeaponSingle);
+        auto* shield = dynamic_cast<engine::Sprite*>(hud(1005));
+        ASSERT_NE(shield, nullptr);
+        EXPECT_NE(shield->texture()->name().find(c.picture), std::string::npos);
+        EXPECT_TRUE(hud(990)->isVisible());
+        EXPECT_FALSE(hud(991)->isVisible());
+        EXPECT_FALSE(hud(992)->isVisible());
+        EXPECT_FALSE(hud(1003)->isVisible());
+        EXPECT_EQ(text(hud(996)), "100");
+        EXPECT_FLOAT_EQ(hud(997)->scaleX(), 1.45f);
+        level_ = nullptr;
+        engine::Director::instance().reset();
+    }
+}
+
+TEST_F(LevelHudTest, WeaponCycles) {
+    LevelScene* level = playableLevel();
+    const std::pair<int, int> cycle[] = {{eWeaponDouble, 991}, {eWeaponBomb, 992}, {eWeaponSingle, 990}};
+    for (auto [weapon, shown] : cycle) {
+        level->onWeapon(nullptr);
+        EXPECT_EQ(GameData.Weapon, weapon);
+        for (int tag : {990, 991, 992}) EXPECT_EQ(hud(tag)->isVisible(), tag == shown) << tag;
+    }
+    GameData.Weapon = 777;
+    level->toggleWeapon();
+    EXPECT_EQ(GameData.Weapon, 777);
+    EXPECT_TRUE(hud(990)->isVisible());
+}
+
+TEST_F(LevelHudTest, PulsesEndAtNormalSize) {
+    LevelScene* level = playableLevel();
+    level->paused = true;
+    level->flashHealth();
+    level->flashAcorn();
+    level->flashKey();
+    level->flashEnemy();
+    headless().runFor(0.3f);
+    for (int tag : {851, 852, 853, 854}) EXPECT_NE(hud(tag)->scaleX(), 1.0f) << tag;
+    // Two pulses of 0.5 s and the return: the acorn is back after 1.125 s, the key after 2.125 s.
+    headless().runFor(1.2f - 0.3f);
+    EXPECT_FLOAT_EQ(hud(852)->scaleX(), 1.0f);
+    EXPECT_GT(hud(853)->numberOfRunningActions(), 0u);
+    headless().runFor(1.1f);
+    for (int tag : {851, 852, 853, 854}) {
+        EXPECT_FLOAT_EQ(hud(tag)->scaleX(), 1.0f) << tag;
+        EXPECT_EQ(hud(tag)->numberOfRunningActions(), 0u) << tag;
+    }
+}
+
+TEST_F(LevelHudTest, ShieldButtonArmsThenSpends) {
+    GameData.Database->SetVarAsInt("shields", 2);
+    LevelScene* level = playableLevel();
+    engine::Node* glow = hud(994);
+    ASSERT_NE(glow, nullptr);
+    level->onUseShield(nullptr);
+    EXPECT_TRUE(level->shieldArmed);
+    EXPECT_EQ(glow->opacity(), 255);
+    EXPECT_EQ(storedVar("shields"), 2);
+    level->onUseShield(nullptr);
+    EXPECT_FALSE(level->shieldArmed);
+    EXPECT_EQ(glow->opacity(), 0);
+    EXPECT_EQ(storedVar("shields"), 1);
+    EXPECT_EQ(text(hud(996)), "1");
+}
+
+TEST_F(LevelHudTest, ShieldButtonRefusals) {
+    struct Case {
+        const char* name;
+        int shields;
+        bool paused;
+        int health;
+    };
+    const Case cases[] = {{"noShields", 0, false, 3}, {"paused", 5, true, 3}, {"dead", 5, false, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        GameData.Database->SetVarAsInt("shields", c.shields);
+        LevelScene* level = playableLevel();
+        level->paused = c.paused;
+        level->squirrel->health = c.health;
+        level->onUseShield(nullptr);
+        level->onUseShield(nullptr);
+        EXPECT_FALSE(level->shieldArmed);
+        EXPECT_EQ(storedVar("shields"), c.shields);
+        level_ = nullptr;
+        engine::Director::instance().reset();
+    }
+}
+
+TEST_F(LevelHudTest, ShieldCountBubbleWidth) {
+    for (auto [n, scale] : {std::pair{100, 1.0f}, std::pair{101, 1.45f}}) {
+        SCOPED_TRACE(n);
+        GameData.Database->SetVarAsInt("shields", n);
+        LevelScene* level = playableLevel();
+        level->onUseShield(nullptr);
+        level->onUseShield(nullptr);
+        EXPECT_EQ(storedVar("shields"), n - 1);
+        EXPECT_FLOAT_EQ(hud(997)->scaleX(), scale);
+        level_ = nullptr;
+        engine::Director::instance().reset();
+    }
+}
+
+}  // namespace
+}  // namespace level_test
