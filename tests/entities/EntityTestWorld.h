@@ -75,13 +75,20 @@ protected:
         HeadlessTest::TearDown();
     }
 
-    // A world with the game's gravity and listener.
+    // A world with the game's gravity and listener; the one set by useWorld instead.
     b2World& world() {
+        if (external_) return *external_;
         if (!world_) {
             world_ = std::make_unique<b2World>(b2Vec2(0, -29));
             world_->SetContactListener(&listener_);
         }
         return *world_;
+    }
+
+    // Steps and builds in `w` (owned elsewhere), reporting to this test's listener.
+    void useWorld(b2World* w) {
+        external_ = w;
+        if (w) w->SetContactListener(&listener_);
     }
 
     // A box body of half sizes hx × hy metres at (x, y), carrying `entity` (or nothing).
@@ -145,6 +152,7 @@ protected:
     engine::RefPtr<engine::Scene> scene_;
     MyContactListener listener_;
     std::unique_ptr<b2World> world_;
+    b2World* external_ = nullptr;
 };
 
 }  // namespace entity_test
