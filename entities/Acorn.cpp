@@ -20,14 +20,6 @@ void playEffect(const char* file, float pitch) {
         engine::AudioEngine::instance().playEffect(file, false, pitch, 0, GameData.SoundFxVolume);
 }
 
-// Puts the picture where its new body is: bodies made during the level's body walk are not
-// visited until the next frame.
-void placeOnBody(SpriteEX* sprite, b2Body* body) {
-    sprite->setPosition(body->GetPosition().x * GameData.PtmRatio,
-                        body->GetPosition().y * GameData.PtmRatio);
-    sprite->setRotation(-body->GetAngle() * 57.29578f);
-}
-
 bool isEnemyTag(int tag) {
     return tag == eTagEgg || tag == eTagSpider || tag == eTagBeehive || tag == eTagBird;
 }
@@ -120,23 +112,16 @@ void Acorn::addAcorn(float x, float y, int angle, bool golden, b2World*) {
     float cx = x * GameData.Scale + w / 2;
     float cy = y * GameData.Scale - h / 2;
 
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.bullet = true;
-    b2Body* newBody = level->world->CreateBody(&def);
-    setBodyEntity(newBody, this);
-
-    b2CircleShape circle;
+    CircleBodySpec spec;
+    spec.type = b2_staticBody;
+    spec.bullet = true;
     // A pick-up's circle is far wider than its picture, so it is collected from a distance.
-    circle.m_radius = w / GameData.PtmRatio * (golden ? 0.4f : 2.5f);
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1;
-    fixture.friction = 0.7f;
-    fixture.restitution = 0;
-    fixture.filter.categoryBits = eCategoryAcorn;
-    fixture.filter.maskBits = golden ? (eCategoryWall | eCategoryBlock) : (eCategoryWall | eCategorySquirrel);
-    newBody->CreateFixture(&fixture);
+    spec.radius = w / GameData.PtmRatio * (golden ? 0.4f : 2.5f);
+    spec.density = 1;
+    spec.friction = 0.7f;
+    spec.category = eCategoryAcorn;
+    spec.mask = golden ? (eCategoryWall | eCategoryBlock) : (eCategoryWall | eCategorySquirrel);
+    makeCircleBody(level->world, this, spec);
 
     if (golden) {
         angle = -60;
@@ -153,9 +138,8 @@ void Acorn::addAcorn(float x, float y, int angle, bool golden, b2World*) {
         GameData.LockSprite = lock;
     }
 
-    body = newBody;
     SetTransform(cx / GameData.PtmRatio, cy / GameData.PtmRatio, static_cast<float>(angle));
-    placeOnBody(this, newBody);
+    placeOnBody(this, body);
     level->acornsPlaced += 1;
 }
 
@@ -333,25 +317,15 @@ void Acorn::Kaboom(b2Vec2 point) {
     blast->flashSprite(2, 0.15f);
     level->addChild(blast, 100);
 
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.bullet = false;
-    def.position = point;
-    def.angle = 0;
-    b2Body* blastBody = level->world->CreateBody(&def);
-    setBodyEntity(blastBody, blast);
-    b2CircleShape circle;
-    circle.m_radius = blast->textureRect().size.height / GameData.PtmRatio * 1.2f;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 1000;
-    fixture.friction = 1;
-    fixture.restitution = 0;
-    fixture.filter.categoryBits = eCategoryAcorn;
-    fixture.filter.maskBits = eCategoryEnemy;
-    blastBody->CreateFixture(&fixture);
-    blast->body = blastBody;
-    placeOnBody(blast, blastBody);
+    CircleBodySpec spec;
+    spec.type = b2_dynamicBody;
+    spec.position = point;
+    spec.radius = blast->textureRect().size.height / GameData.PtmRatio * 1.2f;
+    spec.density = 1000;
+    spec.friction = 1;
+    spec.category = eCategoryAcorn;
+    spec.mask = eCategoryEnemy;
+    makeCircleBody(level->world, blast, spec);
 
     blastPoint.x = -999;
 }

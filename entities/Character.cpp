@@ -100,34 +100,20 @@ void Character::throwEgg(std::string image, int tag) {
     egg->setTag(tag);
     level->addChild(egg, 98);
 
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.fixedRotation = true;
-    def.bullet = true;
-    def.position = body->GetPosition();
-    def.angle = 0;
-    b2Body* eggBody = level->world->CreateBody(&def);
-    setBodyEntity(eggBody, egg);
-
-    b2CircleShape circle;
-    circle.m_radius = 0.55f * egg->textureRect().size.height / GameData.PtmRatio;
-    b2FixtureDef fixture;
-    fixture.shape = &circle;
-    fixture.density = 2;
-    fixture.friction = 0.2f;
-    fixture.restitution = 0;
-    fixture.filter.categoryBits = eCategoryAcorn;
-    fixture.filter.maskBits = eCategorySquirrel | eCategoryWall;
-    eggBody->CreateFixture(&fixture);
-    egg->body = eggBody;
+    CircleBodySpec spec;
+    spec.type = b2_dynamicBody;
+    spec.position = body->GetPosition();
+    spec.bullet = true;
+    spec.fixedRotation = true;
+    spec.radius = 0.55f * egg->textureRect().size.height / GameData.PtmRatio;
+    spec.density = 2;
+    spec.friction = 0.2f;
+    spec.category = eCategoryAcorn;
+    spec.mask = eCategorySquirrel | eCategoryWall;
+    b2Body* eggBody = makeCircleBody(level->world, egg, spec);
 
     eggBody->SetAngularVelocity(static_cast<float>(static_cast<int>(engine::Random::next32() % 6) - 4));
     eggBody->SetLinearVelocity(isFlipX() ? b2Vec2(-4, 9) : b2Vec2(4, 9));
-
-    // The body walk may not reach a body made during it this frame: place the picture now.
-    egg->setPosition(eggBody->GetPosition().x * GameData.PtmRatio,
-                     eggBody->GetPosition().y * GameData.PtmRatio);
-    egg->setRotation(0);
 }
 
 void Character::boost(engine::Vec2 p) {
