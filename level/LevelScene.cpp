@@ -10,7 +10,7 @@
 #include "entities/Character.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
-#include "level/LevelSquirrelLink.h"
+#include "entities/Squirrel.h"
 #include "state/GameData.h"
 
 namespace {
@@ -104,18 +104,17 @@ bool LevelScene::init() {
 
 void LevelScene::update(float dt) {
     if (paused || !squirrel) return;
-    Character* hero = squirrelCharacter(squirrel);
-    if (!hero->body) return;
-    if (hero->lifeState == eLifeRestartLevel) {
+    if (!squirrel->body) return;
+    if (squirrel->lifeState == eLifeRestartLevel) {
         reset();
         return;
     }
     elapsed += dt;
     world->Step(dt, 8, 1);
 
-    b2Vec2 squirrelPos = hero->body->GetPosition();
-    clearSquirrelStanding(squirrel);
-    hero->deathHandled = hero->isDead();
+    b2Vec2 squirrelPos = squirrel->body->GetPosition();
+    squirrel->standingNow = false;
+    squirrel->deathHandled = squirrel->isDead();
 
     checkCollisions(squirrelPos);
     moveBodies(squirrelPos, dt);

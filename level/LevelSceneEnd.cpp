@@ -9,12 +9,12 @@
 #include "entities/Character.h"
 #include "entities/SpriteEX.h"
 #include "level/LevelNextScreen.h"
-#include "level/LevelSquirrelLink.h"
+#include "entities/Squirrel.h"
 #include "state/GameData.h"
 
 void LevelScene::checkForEndOfLevel() {
     if (!GameData.LevelEnding || levelEnded || !squirrel) return;
-    if (squirrelCharacter(squirrel)->isDead()) return;
+    if (squirrel->isDead()) return;
     // Once per scene: nothing may store this end a second time.
     levelEnded = true;
     paused = true;

@@ -14,7 +14,7 @@
 #include "entities/Character.h"
 #include "entities/EntityTypes.h"
 #include "level/LevelHudTags.h"
-#include "level/LevelSquirrelLink.h"
+#include "entities/Squirrel.h"
 #include "state/GameData.h"
 
 namespace {
@@ -199,7 +199,7 @@ void LevelScene::updateDisplayInfo() {
     const int s = static_cast<int>(elapsed) - 60 * m;
     if (m > 0 || s > 1) GameData.EnemiesActive = true;
     setHudText(scene, kTagHudAcorns, string_format("%d", acornAmmo));
-    const int health = squirrel ? squirrelCharacter(squirrel)->health : 0;
+    const int health = squirrel ? squirrel->health : 0;
     setHudText(scene, kTagHudHealth, string_format("%d/3", health));
     setHudText(scene, kTagHudKeys, string_format("%d/%d", keysFound, keysTotal));
     setHudText(scene, kTagHudEnemies, string_format("%d/%d", GameData.EnemiesKilled, GameData.EnemyCount));
@@ -258,8 +258,7 @@ void LevelScene::toggleWeapon() {
 void LevelScene::onUseShield(engine::Node*) {
     // Play is over or held: a shield spent now would be lost.
     if (paused || !squirrel) return;
-    Character* hero = squirrelCharacter(squirrel);
-    if (hero->health <= 0 || squirrelShieldOn(squirrel)) return;
+    if (squirrel->health <= 0 || squirrel->shieldOn) return;
     SQLiteDatabase* db = GameData.Database;
     const int n = db->GetVarAsInt("shields", 0);
     engine::Node* scene = parent();
@@ -282,7 +281,7 @@ void LevelScene::onUseShield(engine::Node*) {
             if (engine::Node* bubble = scene->childByTag(kTagShieldBubble))
                 bubble->setScaleX(n - 1 > 99 ? 1.45f : 1.0f);
         }
-        turnOnSquirrelShield(squirrel);
+        squirrel->TurnOnShield();
     }
     shieldArmed = false;
     if (glow) glow->setOpacity(0);

@@ -13,7 +13,7 @@
 #include "engine/String.h"
 #include "entities/Acorn.h"
 #include "level/LevelCreatureStubs.h"
-#include "level/LevelSquirrelLink.h"
+#include "entities/Squirrel.h"
 #include "state/GameData.h"
 
 namespace {
@@ -159,7 +159,13 @@ bool LevelScene::loadXML() {
             if (squirrel) {
                 engine::log("Level has a second squirrel; kept the first");
             } else {
-                squirrel = makeLevelSquirrel(this, x, y);
+                squirrel = Squirrel::create();
+                if (squirrel) {
+                    addChild(squirrel, 99);
+                    squirrel->initSquirrel(x, y);
+                } else {
+                    engine::log("Skipped squirrel: it could not be made");
+                }
             }
         } else if (name == "trunk") {
             int x = readInt(attr("x"));

@@ -23,14 +23,7 @@
 #include "tests/support/Fixtures.h"
 #include "tests/support/Headless.h"
 
-#if __has_include("entities/Squirrel.h")
 #include "entities/Squirrel.h"
-#define LEVEL_TEST_REAL_SQUIRREL 1
-#else
-// Stand-in while the game has no squirrel class: the level sees a creature with a body.
-class Squirrel : public Character {};
-#define LEVEL_TEST_REAL_SQUIRREL 0
-#endif
 
 namespace level_test {
 
@@ -124,7 +117,7 @@ protected:
         return startLevel(name);
     }
 
-    // The level's squirrel: a plain creature with a dynamic box body at (x, y) metres.
+    // A squirrel without pictures: only its dynamic box body at (x, y) metres.
     Squirrel* addSquirrel(float x, float y) {
         Squirrel* hero = new Squirrel();
         hero->init();
