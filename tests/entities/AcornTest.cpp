@@ -58,6 +58,15 @@ protected:
 
 // ---- pick-ups ----
 
+TEST_F(AcornTest, CreateOfAMissingPictureGivesNull) {
+    EXPECT_EQ(Acorn::create("no acorn.png"), nullptr);
+    Acorn* acorn = Acorn::create("acorn.png");
+    ASSERT_NE(acorn, nullptr);
+    EXPECT_EQ(acorn->hitsLeft, 1);
+    EXPECT_EQ(acorn->blastPoint, b2Vec2(-999, -999));
+    EXPECT_EQ(acorn->body, nullptr);
+}
+
 TEST_F(AcornTest, PickUpBody) {
     Acorn* acorn = addLevelAcorn(100, 300, false, 30);
     EXPECT_EQ(acorn->tag(), eTagAcorn);

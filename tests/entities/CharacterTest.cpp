@@ -1,5 +1,7 @@
 // The creature base: damage rule, sounds, shield zapping, the off-screen arrow, egg throws
 // and the boost sparkle.
+#include <functional>
+
 #include <gtest/gtest.h>
 
 #include "engine/AudioEngine.h"
@@ -34,7 +36,12 @@ public:
         damage.push_back(amount);
         lifeState = eLifeDead;
     }
+    void OnBeginContact(SpriteEX* other, int code) override {
+        Character::OnBeginContact(other, code);
+        if (onBegin) onBegin();
+    }
     std::vector<int> damage;
+    std::function<void()> onBegin;
 };
 
 class CharacterTest : public LevelTest {
@@ -339,6 +346,23 @@ TEST_F(CharacterTest, ThrowEggWithAMissingPictureThrowsNothing) {
     bird->throwEgg("no egg.png", eTagEgg);
     EXPECT_EQ(level->world->GetBodyCount(), bodies);
     EXPECT_EQ(level->childrenCount(), children);
+}
+
+TEST_F(CharacterTest, ThrowEggDuringTheWorldStepIsLoggedAndSkipped) {
+    Creature* bird = addCreature();
+    addBox(bird, b2_dynamicBody, 4, 1.2f, 0.5f, 0.5f);
+    addBox(nullptr, b2_staticBody, 4, 0, 5, 0.5f);
+    int bodies = 0;
+    bird->onBegin = [&] {
+        bodies = level->world->GetBodyCount();
+        bird->throwEgg("egg.png", eTagEgg);
+    };
+    engine::test::LogLines log;
+    for (int i = 0; i < 30 && !bodies; ++i) stepWorld();
+    ASSERT_GT(bodies, 0);
+    EXPECT_TRUE(log.contains("throwEgg skipped"));
+    EXPECT_EQ(level->world->GetBodyCount(), bodies);
+    EXPECT_EQ(lastChildOfType<Acorn>(), nullptr);
 }
 
 TEST_F(CharacterTest, DoneThrowingAllowsTheNextThrow) {
