@@ -173,12 +173,16 @@ bool LevelScene::loadXML() {
             std::string image = attr("image");
             bool flipX = readBool(attr("flipX"));
             addTrunk(static_cast<float>(x), static_cast<float>(y), image, flipX);
-        } else if (name == "sun") {
+        } else if (name == "sun" || name == "hand") {
             int x = readInt(attr("x"));
             int y = readInt(attr("y"));
             std::string image = attr("image");
-            addSun(static_cast<float>(x), static_cast<float>(y),
-                   string_format("%s%s", GameData.ResourceFolder->c_str(), image.c_str()));
+            // Both take the picture's full path in the device's resource folder.
+            std::string path = string_format("%s%s", GameData.ResourceFolder->c_str(), image.c_str());
+            if (name == "sun")
+                addSun(static_cast<float>(x), static_cast<float>(y), path);
+            else
+                addHand(static_cast<float>(x), static_cast<float>(y), path);
         } else if (name == "cloud") {
             int x = readInt(attr("x"));
             int y = readInt(attr("y"));
@@ -187,12 +191,6 @@ bool LevelScene::loadXML() {
                 addCloud(static_cast<float>(x), static_cast<float>(y), image);
                 addCloud(x - 1.25f * windowSize.width, static_cast<float>(y), image);
             }
-        } else if (name == "hand") {
-            int x = readInt(attr("x"));
-            int y = readInt(attr("y"));
-            std::string image = attr("image");
-            addHand(static_cast<float>(x), static_cast<float>(y),
-                    string_format("%s%s", GameData.ResourceFolder->c_str(), image.c_str()));
         } else if (name == "key") {
             int x = readInt(attr("x"));
             int y = readInt(attr("y"));
