@@ -1,4 +1,5 @@
 // The GL ES 2 renderer drawing into an offscreen EGL surface, checked pixel by pixel.
+#include <GLES2/gl2.h>
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -361,6 +362,28 @@ TEST_F(GLRendererTest, AQuadWithoutPixelsIsSkippedWithOneLogLine) {
     EXPECT_EQ(renderer_->drawCallsLastFrame(), 0);
     EXPECT_EQ(lines.size(), 1u);
     EXPECT_TRUE(near(at(5, 5), kBlack));
+}
+
+TEST_F(GLRendererTest, ATextureTooWideForTheGLIsLoggedOnceAndTheFrameGoesOn) {
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    ASSERT_GT(maxSize, 0);
+    std::vector<std::string> lines;
+    setLogSink([&lines](const std::string& line) { lines.push_back(line); });
+    Texture* wide = Texture::createFromPixels("wide", uint32_t(maxSize) + 1, 1,
+                                              std::vector<uint8_t>((size_t(maxSize) + 1) * 4, 255));
+    ASSERT_NE(wide, nullptr);
+    Node* root = Node::create();
+    root->addChild(Sprite::createWithTexture(wide));
+    Sprite* after = centredSprite(solidTexture("red", kRed), 8);
+    root->addChild(after);
+    draw(root);
+    draw(root);
+    setLogSink(nullptr);
+    int refused = 0;
+    for (const auto& l : lines) refused += l.find("refused") != std::string::npos;
+    EXPECT_EQ(refused, 1);
+    EXPECT_TRUE(near(at(32, 32), kRed)) << "later quads still draw";
 }
 
 }  // namespace
