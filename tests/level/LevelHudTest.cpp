@@ -196,5 +196,53 @@ TEST_F(LevelHudTest, ShieldCountBubbleWidth) {
     }
 }
 
+// Where the HUD nodes stand on a 480 × 320 phone (Scale 1) and how they draw.
+TEST_F(LevelHudTest, LayoutOnAPhone) {
+    playableLevel();
+    struct Node {
+        int tag;
+        float x, y;
+        int z;
+        bool visible;
+    };
+    const Node nodes[] = {
+        {1001, 458, 22, 62, true}, {987, 458, 26, 61, true},  {1002, 402, 22, 62, true},
+        {986, 402, 26, 61, true},  {1003, 458, 22, 62, false}, {984, 458, 26, 61, false},
+        {982, 240, 320 / 1.75f, 61, false}, {990, 24, 20, 61, true}, {991, 24, 20, 61, false},
+        {992, 24, 20, 61, false},  {1004, 24, 20, 62, true},  {985, 24 + 0.7f * 25, 11, 61, true},
+        {993, 80, 20, 60, true},   {1005, 80, 20, 61, true},  {994, 80, 20, 62, true},
+        {997, 80 + 0.7f * 15, 11, 61, true},
+        {722, 15, 315, 61, true},  {724, 85, 315, 61, true},  {851, 160, 305, 61, true},
+        {721, 175, 315, 61, true}, {852, 230, 305, 61, true}, {720, 245, 315, 61, true},
+        {853, 300, 305, 61, true}, {723, 325, 315, 61, true}, {854, 395, 305, 61, true},
+        {301, 410, 315, 61, true},
+    };
+    for (const Node& n : nodes) {
+        SCOPED_TRACE(n.tag);
+        engine::Node* node = hud(n.tag);
+        ASSERT_NE(node, nullptr);
+        EXPECT_FLOAT_EQ(node->position().x, n.x);
+        // The zoom sets the heights of the bottom buttons; the top row stays where it is built.
+        if (n.y > 100) {
+            EXPECT_FLOAT_EQ(node->position().y, n.y);
+        }
+        EXPECT_EQ(node->zOrder(), n.z);
+        EXPECT_EQ(node->isVisible(), n.visible);
+    }
+    // The buttons' menus are invisible touch areas over their pictures.
+    for (int tag : {1001, 1002, 1003, 1004, 993}) EXPECT_EQ(hud(tag)->opacity(), 0) << tag;
+    EXPECT_EQ(hud(987)->opacity(), 200);
+    EXPECT_EQ(hud(990)->opacity(), 180);
+    EXPECT_EQ(hud(994)->opacity(), 0);
+    EXPECT_FLOAT_EQ(hud(1005)->scaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(hud(994)->scaleX(), 0.7f);
+    // The pause item's touch area is 2.2 picture widths wide.
+    EXPECT_FLOAT_EQ(hud(1001)->children().at(0)->contentSize().width, 66);
+    for (int tag : {722, 724, 721, 720, 723, 301}) {
+        EXPECT_FLOAT_EQ(hud(tag)->anchorPoint().x, 0) << tag;
+        EXPECT_FLOAT_EQ(hud(tag)->anchorPoint().y, 1) << tag;
+    }
+}
+
 }  // namespace
 }  // namespace level_test
