@@ -57,7 +57,7 @@ if(TARGET brambleshot)
   if(BRAMBLESHOT_XVFB_RUN AND BRAMBLESHOT_FILE)
     add_test(NAME host_window_under_xvfb
       COMMAND sh -c "${HOST_SHOT_CHECK}" sh ${HOST_RUNS}/window.png "960 x 640"
-        ${BRAMBLESHOT_XVFB_RUN} -a ${HOST_PROGRAM} --frames 120 --screenshot ${HOST_RUNS}/window.png
+        ${BRAMBLESHOT_XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${HOST_PROGRAM} --frames 120 --screenshot ${HOST_RUNS}/window.png
         --user-dir ${HOST_RUNS}/user-window)
     # D-Bus and Mesa, loaded for the window, keep memory to the end of the process.
     # CI set: dialogs are log lines and links are only recorded, so nothing waits for a person.
