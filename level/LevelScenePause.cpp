@@ -1,25 +1,180 @@
-// Pause menu of the play screen.
+// Pause menu of the play screen: opening and closing it, leaving for the level menu, the
+// restart, the back key and the pinch-zoom switch.
 #include "level/LevelScene.h"
 
+#include "engine/AudioEngine.h"
+#include "engine/Director.h"
+#include "engine/Layer.h"
+#include "engine/Log.h"
+#include "engine/Menu.h"
+#include "engine/MenuItem.h"
 #include "engine/Scene.h"
+#include "engine/Sprite.h"
+#include "engine/SystemLabel.h"
+#include "entities/EntityTypes.h"
+#include "level/LevelHudTags.h"
+#include "level/LevelPauseMenu.h"
+#include "state/GameData.h"
 
-// Builds the hidden pause row (resume, menu, restart) on the scene.
-void LevelScene::addPauseMenu(engine::Scene*) {}
+#if __has_include("frontend/MenuScene.h")
+#include "frontend/MenuScene.h"
+#endif
 
-// Opens or closes the pause menu.
+namespace {
+
+// The level menu. Until that screen is part of the game a plain scene stands in, so the
+// menu button still leaves the level.
+engine::Scene* levelMenuScreen() {
+#if __has_include("frontend/MenuScene.h")
+    return MenuScene::scene();
+#else
+    return engine::Scene::create();
+#endif
+}
+
+void setSwitchShown(engine::Node* scene, bool shown) {
+    engine::Node* menu = scene->childByTag(kTagPinchMenu);
+    if (!menu) return;
+    menu->setVisible(shown);
+    if (engine::Node* item = menu->childByTag(kTagPinchItem))
+        for (engine::Node* child : item->children()) child->setVisible(shown);
+}
+
+engine::SpriteMenuItem* rowButton(const char* picture, engine::MenuItem::Callback callback) {
+    engine::Sprite* normal = engine::Sprite::create(GameData.getResourcePath(picture));
+    engine::Sprite* selected = engine::Sprite::create(GameData.getResourcePath(picture));
+    if (!normal || !selected) {
+        engine::log("Pause button picture missing: %s", picture);
+        return nullptr;
+    }
+    return engine::SpriteMenuItem::create(normal, selected, std::move(callback));
+}
+
+}  // namespace
+
+void setNodesShown(engine::Node* scene, std::initializer_list<int> tags, bool shown) {
+    if (!scene) return;
+    for (int tag : tags)
+        if (engine::Node* n = scene->childByTag(tag)) n->setVisible(shown);
+}
+
+int weaponPictureTag(int weapon) {
+    switch (weapon) {
+    case eWeaponSingle:
+        return kTagWeapon1;
+    case eWeaponDouble:
+        return kTagWeapon2;
+    case eWeaponBomb:
+        return kTagWeapon3;
+    default:
+        return -1;
+    }
+}
+
+void setPinchZoom(LevelScene& level, bool on) {
+    GameData.PinchZoom = on;
+    engine::Node* scene = level.parent();
+    engine::Node* menu = scene ? scene->childByTag(kTagPinchMenu) : nullptr;
+    engine::Node* item = menu ? menu->childByTag(kTagPinchItem) : nullptr;
+    if (auto* mark = dynamic_cast<engine::SystemLabel*>(item ? item->childByTag(kTagPinchMark) : nullptr))
+        mark->setString(on ? "X" : "");
+    if (GameData.Database) GameData.Database->SetVarAsBool("pinch_zoom", on);
+}
+
+void LevelScene::addPauseMenu(engine::Scene* scene) {
+    if (!scene) return;
+    const float S = GameData.Scale;
+    const engine::Size window = engine::Director::instance().windowSize();
+    engine::Menu* row = engine::Menu::create();
+    const std::pair<const char*, engine::MenuItem::Callback> buttons[] = {
+        {"resume.png", [this](engine::Ref*) { onPause(nullptr); }},
+        {"menu.png", [this](engine::Ref*) { onMenu(nullptr); }},
+        {"reload.png", [this](engine::Ref*) { onRestart(nullptr); }},
+    };
+    for (const auto& [picture, callback] : buttons)
+        if (engine::SpriteMenuItem* item = rowButton(picture, callback)) row->addChild(item);
+    row->alignHorizontally(50 * S);
+    row->setPosition({window.width / 2, 35 * S});
+    row->setVisible(false);
+    scene->addChild(row, 1001, kTagPauseRow);
+}
+
 void LevelScene::togglePause() {
+    // Once the level's end is handled, nothing may start play again.
     if (levelEnded) return;
+    engine::Node* scene = parent();
+    if (!scene) return;
+    auto& director = engine::Director::instance();
+    auto& audio = engine::AudioEngine::instance();
+
+    if (!paused) {
+        director.pause();
+        paused = true;
+        audio.pauseMusic();
+
+        engine::ColorLayer* dimmer = engine::ColorLayer::create(
+            engine::Color4B(0, 0, 0, 230), 2 * GameData.LevelWidth, GameData.LevelHeight);
+        dimmer->setPosition({0, 0});
+        scene->addChild(dimmer, 1000, kTagDimmer);
+
+        setNodesShown(scene,
+                 {kTagMapSprite, kTagMapMenu, kTagPauseSprite, kTagPauseMenu, kTagWeaponMenu, kTagWeapon1,
+                  kTagWeapon2, kTagWeapon3, kTagShieldMenu, kTagShieldSprite, kTagShieldCount, kTagShieldBubble,
+                  kTagThrowsBubble, kTagThrowsLabel},
+                 false);
+        setNodesShown(scene, {kTagPauseRow}, true);
+
+        setNodesShown(scene, {kTagZoomFrame, kTagZoomBar, kTagZoomKnob, kTagZoomCaption, kTagZoomValue}, true);
+        showZoomOnSlider(scene, scale());
+        setNodesShown(scene,
+                 {kTagMusicFrame, kTagMusicBar, kTagMusicKnob, kTagMusicCaption, kTagMusicValue, kTagSoundFrame,
+                  kTagSoundBar, kTagSoundKnob, kTagSoundCaption, kTagSoundValue},
+                 true);
+        setSwitchShown(scene, true);
+        return;
+    }
+
+    director.resume();
+    paused = false;
+    audio.resumeMusic();
+
+    setNodesShown(scene,
+             {kTagMapSprite, kTagMapMenu, kTagPauseSprite, kTagPauseMenu, kTagWeaponMenu, kTagShieldMenu,
+              kTagShieldSprite, kTagShieldCount, kTagShieldBubble},
+             true);
+    setNodesShown(scene, {kTagPauseRow}, false);
+    if (engine::Node* weapon = scene->childByTag(weaponPictureTag(GameData.Weapon))) weapon->setVisible(true);
+    setNodesShown(scene, {kTagThrowsLabel, kTagThrowsBubble}, true);
+
+    setNodesShown(scene, {kTagZoomFrame, kTagZoomBar, kTagZoomKnob}, false);
+
+    SQLiteDatabase* db = GameData.Database;
+    db->SetVarAsFloat("scale", scale());
+    db->SetVarAsFloat("music_volume", GameData.MusicVolume);
+    db->SetVarAsFloat("soundfx_volume", GameData.SoundFxVolume);
+
+    setNodesShown(scene,
+             {kTagZoomCaption, kTagZoomValue, kTagMusicFrame, kTagMusicBar, kTagMusicKnob, kTagMusicCaption,
+              kTagMusicValue, kTagSoundFrame, kTagSoundBar, kTagSoundKnob, kTagSoundCaption, kTagSoundValue},
+             false);
+    scene->removeChildByTag(kTagDimmer, true);
+    setSwitchShown(scene, false);
 }
 
 void LevelScene::onPause(engine::Node*) { togglePause(); }
 
-// Leaves for the level menu.
-void LevelScene::onMenu(engine::Node*) { stopAllActions(); }
+void LevelScene::onMenu(engine::Node*) {
+    if (GameData.SoundOn) engine::AudioEngine::instance().stopMusic();
+    // The layer's own delayed switch to the results screen must not follow this one.
+    stopAllActions();
+    for (engine::Node* child : children()) child->stopAllActions();
+    runWithFade(levelMenuScreen());
+    engine::Director::instance().resume();
+}
 
 void LevelScene::onRestart(engine::Node*) { reset(); }
 
-// Flips the stored pinch-zoom switch.
-void LevelScene::onTogglePinchZoom(engine::Node*) {}
+void LevelScene::onTogglePinchZoom(engine::Node*) { setPinchZoom(*this, !GameData.PinchZoom); }
 
 void LevelScene::keyBackClicked() {
     if (!paused)
