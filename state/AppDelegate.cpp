@@ -5,11 +5,13 @@
 #include "engine/Scene.h"
 #include "engine/UrlOpener.h"
 #include "engine/View.h"
+#include "frontend/LoadingScene.h"
+#include "frontend/SplashScene.h"
 #include "state/GameData.h"
 #include "state/PlatformHelpers.h"
 
-// The loading screen (or the title screen on iOS) replaces this plain scene once it exists.
-engine::Scene* firstScene() { return engine::Scene::create(); }
+// The loading screen (the title screen on iOS, which preloads differently).
+engine::Scene* firstScene() { return GameData.IsIOS ? SplashScene::scene() : LoadingScene::scene(); }
 
 bool AppDelegate::applicationDidFinishLaunching() {
     engine::Director& director = engine::Director::instance();
