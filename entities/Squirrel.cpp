@@ -305,9 +305,13 @@ void Squirrel::OnContactBlock(SpriteEX* block) {
         removeMaskBits(body, eCategoryBlock);
     }
 
+    // The walk target is a screen x, so the branch end is taken to the screen as well;
+    // otherwise the limit misses whenever the view has scrolled.
     const auto* picture = dynamic_cast<const engine::Sprite*>(block);
+    const float layerX = level() ? level()->position().x : 0;
     const int limit = static_cast<int>(block->position().x) +
-                      static_cast<int>(picture ? picture->textureRect().size.width : 0);
+                      static_cast<int>(picture ? picture->textureRect().size.width : 0) +
+                      static_cast<int>(layerX);
     if (block->tag() == eTagLeftBlock && walkTargetX > limit) walkTargetX = static_cast<float>(limit);
     if (block->tag() == eTagRightBlock && walkTargetX < limit) walkTargetX = static_cast<float>(limit);
 
