@@ -1,6 +1,6 @@
 #pragma once
-// The screens a won level leads to. Until the results and achievements screens are part of
-// the game these give a plain scene, so a won level still leaves the play screen.
+// The screens a won level leads to. Until the achievements screen is part of the game, a
+// level with new achievements goes straight on to the results.
 namespace engine {
 class Scene;
 }
