@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "engine/AudioEngine.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/GLContext.h"
@@ -164,6 +165,9 @@ private:
     Options o_;
     Script script_;
     bool haveScript_ = false;
+    // Headless runs step 1/60 s per frame as fast as they can; the game's wall clock follows
+    // those steps, so a 300-frame run shows what five seconds of play would.
+    std::unique_ptr<engine::FakeClock> steppedClock_;
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<engine::GLRenderer> renderer_;
     std::unique_ptr<WindowDialogs> windowDialogs_;
@@ -399,6 +403,10 @@ int Program::run() {
     }
     if (!openSurface()) return 1;
     installServices();
+    if (o_.headless) {
+        steppedClock_ = std::make_unique<engine::FakeClock>(std::time(nullptr));
+        engine::Clock::setBackend(steppedClock_.get());
+    }
 
     bool screenshotTaken = false;
     Clock::time_point last = Clock::now();
@@ -410,6 +418,7 @@ int Program::run() {
             applyScript(frame);
             const double measured = std::chrono::duration<double>(frameStart - last).count();
             nativeFrameImpl(static_cast<float>(o_.headless ? kFrameSeconds : measured));
+            if (steppedClock_) steppedClock_->advance(kFrameSeconds);
         }
         last = frameStart;
         engine::UrlOpener::reapChildren();
@@ -455,6 +464,7 @@ void Program::shutdown() {
     renderer_.reset();
     engine::Dialogs::setBackend(nullptr);
     engine::AudioEngine::instance().setBackend(nullptr);
+    engine::Clock::setBackend(nullptr);
     surface_.reset();
     if (sdlVideo_) SDL_Quit();
 }
