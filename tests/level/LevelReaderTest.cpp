@@ -271,6 +271,32 @@ TEST_F(LevelReaderTest, MissingPicturesSkipOnlyTheirElement) {
     EXPECT_FALSE(level->paused);
 }
 
+// Pictures are darkened toward the middle sky colour, never brightened.
+TEST_F(LevelReaderTest, BrightnessFollowsTheMiddleSky) {
+    LevelScene* level = startLevelText(levelXml(""));
+    struct Case {
+        engine::Color4B sky;
+        engine::Color3B own;
+        uint8_t expect;
+    };
+    const Case cases[] = {{{255, 255, 255, 255}, {255, 255, 255}, 255},
+                          {{70, 70, 70, 255}, {255, 255, 255}, 127},
+                          {{0, 0, 0, 255}, {255, 255, 255}, 0},
+                          {{100, 40, 10, 255}, {255, 255, 255}, 90},
+                          {{70, 70, 70, 255}, {127, 127, 127}, 255},
+                          {{70, 70, 70, 255}, {0, 0, 0}, 255}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.sky.r));
+        level->skyMiddle = c.sky;
+        engine::RefPtr<engine::Sprite> sprite(engine::Sprite::create());
+        sprite->setColor(c.own);
+        level->adjustSpriteBrightness(sprite.get());
+        EXPECT_EQ(sprite->color().r, c.expect);
+        EXPECT_EQ(sprite->color().g, c.expect);
+        EXPECT_EQ(sprite->color().b, c.expect);
+    }
+}
+
 // Files that cannot be read leave the level frozen behind a message; a file broken after
 // some elements keeps what was built.
 struct BadFile {
