@@ -1,6 +1,7 @@
 #pragma once
-// Level elements whose creatures are not part of the game yet. Each reads as its element
-// would and skips it, with one log line per kind.
+// The level file's creature elements: each makes its creature through the creature's own
+// factory and places it in the level layer, or logs and skips the element when the
+// creature cannot be made (missing or empty picture name).
 #include <string>
 
 class LevelScene;

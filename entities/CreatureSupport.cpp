@@ -1,0 +1,78 @@
+#include "entities/CreatureSupport.h"
+
+#include "engine/AudioEngine.h"
+#include "engine/Log.h"
+#include "entities/EntityEffects.h"
+#include "entities/SpriteEX.h"
+#include "level/LevelScene.h"
+#include "state/GameData.h"
+
+std::string pictureBaseName(const std::string& image) {
+    size_t dot = image.find('.');
+    return dot == std::string::npos ? image : image.substr(0, dot);
+}
+
+LevelScene* creatureLevel(const engine::Node* node) {
+    return node ? static_cast<LevelScene*>(node->parent()) : nullptr;
+}
+
+void countEnemyKill(int* lifetimeTotal) {
+    GameData.Score += 50;
+    GameData.EnemiesKilled += 1;
+    if (lifetimeTotal) *lifetimeTotal += 1;
+}
+
+int playCreatureEffect(const std::string& file, float pitch, float gainFactor) {
+    if (!GameData.SoundOn) return -1;
+    return engine::AudioEngine::instance().playEffect(file, false, pitch, 0, GameData.SoundFxVolume * gainFactor);
+}
+
+engine::Sprite* makeEnemyMeter() {
+    engine::Sprite* meter = engine::Sprite::create(GameData.getResourcePath("enemy_meter.png"));
+    if (!meter) return nullptr;
+    meter->setOpacity(0);
+    meter->setAnchorPoint(engine::Vec2(0.5f, 0));
+    return meter;
+}
+
+b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec) {
+    if (!world || !worldUnlocked(world, "creating a creature body")) return nullptr;
+    b2BodyDef def;
+    def.type = spec.type;
+    def.position = spec.position;
+    def.angle = spec.angleDegrees * kDegreesToRadians;
+    def.bullet = spec.bullet;
+    def.fixedRotation = spec.fixedRotation;
+    def.allowSleep = spec.allowSleep;
+    b2Body* body = world->CreateBody(&def);
+    setBodyEntity(body, entity);
+
+    b2PolygonShape box;
+    box.SetAsBox(spec.halfWidth, spec.halfHeight);
+    b2FixtureDef fixture;
+    fixture.shape = &box;
+    fixture.density = spec.density;
+    fixture.friction = spec.friction;
+    fixture.restitution = spec.restitution;
+    fixture.filter.categoryBits = spec.category;
+    fixture.filter.maskBits = spec.mask;
+    body->CreateFixture(&fixture);
+
+    entity->body = body;
+    placeOnBody(entity, body);
+    return body;
+}
+
+void setMaskBits(b2Body* body, uint16_t mask) {
+    b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
+    if (!fixture) return;
+    b2Filter filter = fixture->GetFilterData();
+    filter.maskBits = mask;
+    fixture->SetFilterData(filter);
+}
+
+void switchOffBody(SpriteEX* entity) {
+    if (!entity->body) return;
+    if (worldUnlocked(entity->body->GetWorld(), "switching a creature off")) entity->body->SetEnabled(false);
+    setBodyEntity(entity->body, nullptr);
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Pieces the enemy creatures share: the base name of a picture, the counting of a kill, the
+// off-screen arrow picture, their one-box bodies, and switching a finished body off.
+#include <cstdint>
+#include <string>
+
+#include <box2d/box2d.h>
+
+#include "engine/Node.h"
+#include "engine/Sprite.h"
+
+class LevelScene;
+class SpriteEX;
+
+// The text before the first '.' ("bird_blue" for "bird_blue.png"); the whole name when it
+// has no '.', and "" for an empty name, which no creature can be made from.
+std::string pictureBaseName(const std::string& image);
+
+// The level layer an entity lives in (its parent), or null when it has none yet.
+LevelScene* creatureLevel(const engine::Node* node);
+
+// A destroyed enemy: 50 points, one more enemy down, and one more of its kind for the
+// level's lifetime total when one is given.
+void countEnemyKill(int* lifetimeTotal);
+
+// Plays an effect at the settings' volume when sound is on; the effect id, or -1.
+int playCreatureEffect(const std::string& file, float pitch, float gainFactor = 1);
+
+// The off-screen arrow "enemy_meter.png": transparent, anchored at its bottom middle.
+// Null (logged) when the picture is missing; the creature then shows no arrow.
+engine::Sprite* makeEnemyMeter();
+
+struct BoxBodySpec {
+    b2BodyType type = b2_staticBody;
+    b2Vec2 position = b2Vec2(0, 0);  // metres
+    float angleDegrees = 0;
+    bool bullet = false;
+    bool fixedRotation = false;
+    bool allowSleep = true;
+    float halfWidth = 0, halfHeight = 0;  // metres
+    float density = 1, friction = 0, restitution = 0;
+    uint16_t category = 0, mask = 0;
+};
+// A body of one box fixture in `world`, linked both ways with `entity`, whose picture is put
+// on it at once: the level's body walk reaches a body made during it only the next frame.
+b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec);
+
+// Replaces the mask bits of the body's only fixture.
+void setMaskBits(b2Body* body, uint16_t mask);
+
+// Switches the entity's body off and unlinks it: no more ticks or contacts.
+void switchOffBody(SpriteEX* entity);
