@@ -90,6 +90,12 @@ inline void writeFrontendAssets(const engine::test::AssetTree& assets) {
     sheet("spider_green.plist", "spider_green.png", "spiderG%d.png", 2, 30, 20);
 
     assets.write("Adventures.plist", kAdventuresPlist);
+    // The recording audio back end needs the files to exist, not to be real sound.
+    for (const char* track : {"Audio/Comedic Juggernaut.mp3", "Audio/Waunobe March.mp3", "Audio/FluffingADuck.mp3"})
+        assets.write(track, "ID3");
+    for (auto [world, level] : {std::pair{1, 1}, {1, 2}, {1, 3}, {2, 33}, {2, 60}})
+        assets.write(string_format("Adventures/%d/level%d.xml", world, level),
+                     quietLevel(level, level % 30 == 0 ? -1 : level + 1));
 }
 
 // Game data as a fresh process has it for a phone-sized screen, with its own store.
