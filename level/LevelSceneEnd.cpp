@@ -6,10 +6,11 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "entities/Acorn.h"
-#include "entities/Character.h"
+#include "entities/Bird.h"
+#include "entities/HiveSprite.h"
 #include "entities/SpriteEX.h"
-#include "level/LevelNextScreen.h"
 #include "entities/Squirrel.h"
+#include "level/LevelNextScreen.h"
 #include "state/GameData.h"
 
 void LevelScene::checkForEndOfLevel() {
@@ -69,8 +70,18 @@ void LevelScene::stopForEndofLevel() {
     auto& audio = engine::AudioEngine::instance();
     for (b2Body* body = world->GetBodyList(); body; body = body->GetNext()) {
         SpriteEX* entity = bodyEntity(body);
-        if (!entity || entity->tag() != eTagBird) continue;
-        if (auto* bird = dynamic_cast<Character*>(entity)) audio.stopEffect(bird->soundId);
+        if (!entity) continue;
+        if (entity->tag() == eTagBeehive) {
+            if (auto* hive = dynamic_cast<HiveSprite*>(entity)) {
+                if (hive->buzzSoundId != -1 && GameData.SoundOn) audio.stopEffect(hive->buzzSoundId);
+                hive->angerTimer = 0;
+            }
+        } else if (entity->tag() == eTagBird) {
+            if (auto* bird = dynamic_cast<Bird*>(entity)) {
+                audio.stopEffect(bird->soundId);
+                bird->provoked = false;
+            }
+        }
     }
 }
 

@@ -1,10 +1,13 @@
 // The end of a level: the stored result, the lifetime counters, gold finishes and shields,
 // the next screen, and nothing stored twice.
+#include "engine/AudioEngine.h"
 #include "engine/Dictionary.h"
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/String.h"
+#include "entities/Bird.h"
+#include "entities/HiveSprite.h"
 #include "tests/level/LevelTestSupport.h"
 
 namespace level_test {
@@ -184,6 +187,39 @@ TEST_F(LevelEndTest, LevelWithoutGoldenAcornOrKeysPlaysOn) {
     EXPECT_FALSE(level->levelEnded);
     EXPECT_EQ(level->keysTotal, 0);
     EXPECT_EQ(storedVar("got_gold"), -1);
+}
+
+TEST_F(LevelEndTest, EndSilencesBirdsAndCalmsHives) {
+    GameData.SoundOn = true;
+    assets_.write("Audio/bird.wav", "RIFF");
+    assets_.write("Audio/buzz.wav", "RIFF");
+    LevelScene* level = playableLevel();
+    auto& audio = engine::AudioEngine::instance();
+    auto* bird = new Bird();
+    bird->init();
+    bird->autorelease();
+    bird->setTag(eTagBird);
+    bird->provoked = true;
+    bird->soundId = audio.playEffect("Audio/bird.wav", true);
+    level->addChild(bird, 53);
+    addBox(bird, b2_staticBody, 5, 8, 0.3f, 0.3f, eCategoryEnemy, 0);
+    auto* hive = new HiveSprite();
+    hive->init();
+    hive->autorelease();
+    hive->setTag(eTagBeehive);
+    hive->angerTimer = 3;
+    hive->buzzSoundId = audio.playEffect("Audio/buzz.wav", true);
+    level->addChild(hive, 50);
+    addBox(hive, b2_staticBody, 9, 8, 0.3f, 0.3f, eCategoryEnemy, 0);
+    ASSERT_TRUE(audio.isEffectPlaying(bird->soundId));
+
+    GameData.LevelEnding = true;
+    step(1);
+    ASSERT_TRUE(level->levelEnded);
+    EXPECT_FALSE(bird->provoked);
+    EXPECT_FALSE(audio.isEffectPlaying(bird->soundId));
+    EXPECT_FLOAT_EQ(hive->angerTimer, 0);
+    EXPECT_FALSE(audio.isEffectPlaying(hive->buzzSoundId));
 }
 
 }  // namespace
