@@ -5,6 +5,9 @@
 #include "engine/AudioEngine.h"
 #include "engine/Layer.h"
 #include "frontend/MenuScene.h"
+#if __has_include("frontend/IntroScene.h")
+#include "frontend/IntroScene.h"
+#endif
 #include "frontend/ScreenPieces.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
@@ -280,16 +283,23 @@ TEST_F(MenuScreensTest, LevelMenuStartsTheChosenLevel) {
     EXPECT_EQ(level->levelName, "Adventures/2/level33");
 }
 
-TEST_F(MenuScreensTest, FirstLevelStartsDirectlyUntilTheIntroductionExists) {
+TEST_F(MenuScreensTest, FirstLevelGoesThroughTheIntroduction) {
     MenuScene* menu = runScreen<MenuScene>(MenuScene::scene());
     step();
     GameData.CurrentLevel = 9;
     tapNode(levelButton(menu, 1));
+#if __has_include("frontend/IntroScene.h")
+    // The introduction chooses the level itself.
+    EXPECT_NE(requestedScreen<IntroScene>(), nullptr);
+    EXPECT_EQ(GameData.CurrentLevel, 9);
+#else
+    // Until the introduction exists the first level starts directly.
     EXPECT_EQ(GameData.CurrentWorld, 1);
     EXPECT_EQ(GameData.CurrentLevel, 1);
     auto* level = dynamic_cast<LevelScene*>(requestedScene()->childByTag(1));
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->levelName, "Adventures/1/level1");
+#endif
 }
 
 TEST_F(MenuScreensTest, LevelMenuBackGoesToTheAdventureMenu) {
