@@ -5,32 +5,18 @@
 #include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
-#include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/Scene.h"
-#include "engine/Sprite.h"
 #include "engine/SystemLabel.h"
 #include "entities/EntityTypes.h"
+#include "frontend/MenuScene.h"
+#include "frontend/ScreenPieces.h"
 #include "level/LevelHudTags.h"
 #include "level/LevelPauseMenu.h"
 #include "state/GameData.h"
 
-#if __has_include("frontend/MenuScene.h")
-#include "frontend/MenuScene.h"
-#endif
-
 namespace {
-
-// The level menu. Until that screen is part of the game a plain scene stands in, so the
-// menu button still leaves the level.
-engine::Scene* levelMenuScreen() {
-#if __has_include("frontend/MenuScene.h")
-    return MenuScene::scene();
-#else
-    return engine::Scene::create();
-#endif
-}
 
 void setSwitchShown(engine::Node* scene, bool shown) {
     engine::Node* menu = scene->childByTag(kTagPinchMenu);
@@ -38,16 +24,6 @@ void setSwitchShown(engine::Node* scene, bool shown) {
     menu->setVisible(shown);
     if (engine::Node* item = menu->childByTag(kTagPinchItem))
         for (engine::Node* child : item->children()) child->setVisible(shown);
-}
-
-engine::SpriteMenuItem* rowButton(const char* picture, engine::MenuItem::Callback callback) {
-    engine::Sprite* normal = engine::Sprite::create(GameData.getResourcePath(picture));
-    engine::Sprite* selected = engine::Sprite::create(GameData.getResourcePath(picture));
-    if (!normal || !selected) {
-        engine::log("Pause button picture missing: %s", picture);
-        return nullptr;
-    }
-    return engine::SpriteMenuItem::create(normal, selected, std::move(callback));
 }
 
 }  // namespace
@@ -85,18 +61,13 @@ void LevelScene::addPauseMenu(engine::Scene* scene) {
     if (!scene) return;
     const float S = GameData.Scale;
     const engine::Size window = engine::Director::instance().windowSize();
-    engine::Menu* row = engine::Menu::create();
-    const std::pair<const char*, engine::MenuItem::Callback> buttons[] = {
-        {"resume.png", [this](engine::Ref*) { onPause(nullptr); }},
-        {"menu.png", [this](engine::Ref*) { onMenu(nullptr); }},
-        {"reload.png", [this](engine::Ref*) { onRestart(nullptr); }},
-    };
-    for (const auto& [picture, callback] : buttons)
-        if (engine::SpriteMenuItem* item = rowButton(picture, callback)) row->addChild(item);
-    row->alignHorizontally(50 * S);
-    row->setPosition({window.width / 2, 35 * S});
+    engine::Menu* row = addBottomButtonRow(scene,
+                                           {{"resume.png", [this](engine::Ref*) { onPause(nullptr); }},
+                                            {"menu.png", [this](engine::Ref*) { onMenu(nullptr); }},
+                                            {"reload.png", [this](engine::Ref*) { onRestart(nullptr); }}},
+                                           {window.width / 2, 35 * S}, 1001);
+    row->setTag(kTagPauseRow);
     row->setVisible(false);
-    scene->addChild(row, 1001, kTagPauseRow);
 }
 
 void LevelScene::togglePause() {
@@ -168,7 +139,7 @@ void LevelScene::onMenu(engine::Node*) {
     // The layer's own delayed switch to the results screen must not follow this one.
     stopAllActions();
     for (engine::Node* child : children()) child->stopAllActions();
-    runWithFade(levelMenuScreen());
+    switchToScene(MenuScene::scene());
     engine::Director::instance().resume();
 }
 
