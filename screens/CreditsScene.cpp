@@ -1,0 +1,39 @@
+#include "screens/CreditsScene.h"
+
+#include "engine/Scene.h"
+#include "frontend/ScreenPieces.h"
+#include "frontend/WorldMenuScene.h"
+#include "screens/GameLinks.h"
+
+CreditsScene* CreditsScene::create() { return engine::createWith<CreditsScene>(); }
+
+engine::Scene* CreditsScene::scene() {
+    engine::Scene* scene = engine::Scene::create();
+    if (CreditsScene* layer = CreditsScene::create()) scene->addChild(layer, 0);
+    return scene;
+}
+
+const std::vector<LinkEntry>& CreditsScene::entries() {
+    static const std::vector<LinkEntry> credits = {
+        {{"Brambleshot!", "www.quillfen.org/brambleshot", ""}, kMakerSite},
+        {{"Quillfen 2D Engine", "www.quillfen.org/brambleshot/engine", ""}, kEngineSite},
+        {{"Music by the Quillfen Players", "www.quillfen.org/brambleshot/music", ""}, kComposerSite},
+        {{"Open Clip Art Library", "www.quillfen.org/brambleshot/clipart", ""}, kClipArtSite},
+    };
+    return credits;
+}
+
+bool CreditsScene::init() {
+    if (!Layer::init()) return false;
+    addLinkScreenFrame(this, skyLayers, "Credits", [this](engine::Ref* sender) { onBack(sender); });
+    loadCredits();
+    return true;
+}
+
+void CreditsScene::loadCredits() {
+    entryGrid = addLinkList(this, entries(), {40, 15, 15}, [this](engine::Ref* sender) { onCredits(sender); });
+}
+
+void CreditsScene::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }
+
+void CreditsScene::onCredits(engine::Ref* sender) { openLinkEntry(sender, entries()); }

@@ -1,0 +1,57 @@
+#include "screens/LinkList.h"
+
+#include "engine/Array.h"
+#include "engine/BitmapLabel.h"
+#include "engine/Director.h"
+#include "engine/Log.h"
+#include "frontend/ScreenPieces.h"
+#include "frontend/SlidingMenuGrid.h"
+#include "platform/MessageBox.h"
+#include "state/GameData.h"
+
+SlidingMenuGrid* addLinkList(engine::Node* screen, const std::vector<LinkEntry>& entries,
+                             const LineRises& rises, const engine::MenuItem::Callback& onEntry) {
+    const float s = GameData.Scale;
+    const float H = engine::Director::instance().windowSize().height;
+    engine::Array* items = engine::Array::createWithCapacity(entries.size());
+    for (size_t index = 0; index < entries.size(); ++index) {
+        engine::TextMenuItem* item = engine::TextMenuItem::create(" ", onEntry);
+        if (!item) continue;
+        item->setTag(static_cast<int>(index));
+        item->setContentSize({700 * s, 60 * s});
+        // The lines start a little right of the entry's centre.
+        const float offset = item->boundingBox().size.width / 2 + 15 * s;
+        for (size_t line = 0; line < 3; ++line) {
+            engine::BitmapLabel* label = engine::BitmapLabel::create(
+                entries[index].lines[line], GameData.GetFontPath(line == 0 ? eFontMedium : eFontSmall));
+            label->setAnchorPoint({0, 0.5f});
+            label->setPosition(item->position().x + offset, item->position().y + rises[line] * s);
+            item->addChild(label, 0);
+        }
+        items->add(item);
+    }
+    const int rows = static_cast<int>(items->count());
+    SlidingMenuGrid* grid = SlidingMenuGrid::menuWithArray(0, items, 1, rows, {60 * s, H - 108 * s},
+                                                           {220 * s, 70 * s}, true, 1.0f);
+    if (grid) screen->addChild(grid, 0);
+    return grid;
+}
+
+void openLinkEntry(const engine::Ref* sender, const std::vector<LinkEntry>& entries) {
+    auto* item = dynamic_cast<const engine::Node*>(sender);
+    const int tag = item ? item->tag() : -1;
+    if (tag < 0 || static_cast<size_t>(tag) >= entries.size()) {
+        engine::log("Error: onCredits ID: %d is out of range.", tag);
+        return;
+    }
+    openURL(entries[static_cast<size_t>(tag)].url.c_str());
+}
+
+void addLinkScreenFrame(engine::Node* screen, SkyLayers& sky, const char* title,
+                        const engine::MenuItem::Callback& onBack) {
+    startMenuMusic();
+    sky = addSkyBackdrop(screen, 1);
+    const engine::Size win = engine::Director::instance().windowSize();
+    addDropShadowTitle(screen, title, eFontLarge, {win.width / 2, win.height - 28 * GameData.Scale}, 1);
+    addBackArrow(screen, onBack);
+}
