@@ -15,6 +15,7 @@
 #include "engine/TextureCache.h"
 #include "entities/Acorn.h"
 #include "entities/EntityEffects.h"
+#include "entities/NestSprite.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
 
@@ -251,7 +252,12 @@ bool Squirrel::OnPreContact(SpriteEX* other) {
         }
         return false;
     }
-    if (tag == eTagNest) return false;
+    if (tag == eTagNest) {
+        // A nest's eggs give full health, once per nest.
+        auto* nest = dynamic_cast<NestSprite*>(other);
+        if (nest && !isDead() && !nest->eggsTaken && nest->takeEggs()) health = 3;
+        return false;
+    }
     if (!walking && passThroughBlocks && branchIndex == other->branchIndex && isBlock(other)) return false;
     return true;
 }

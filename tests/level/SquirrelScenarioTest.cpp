@@ -39,7 +39,7 @@ protected:
         for (const auto& entry : fs::directory_iterator(kGenerated)) {
             const std::string name = entry.path().filename().string();
             if (name == "Adventures" || fs::exists(assets_.root() + "/" + name)) continue;
-            fs::create_directory_symlink(entry.path(), assets_.root() + "/" + name);
+            fs::create_symlink(entry.path(), assets_.root() + "/" + name);
         }
         GameData.ResourceFolder = engine::String::create("IPhone/");
         GameData.PinchZoom = true;
