@@ -3,6 +3,7 @@
 #include "engine/Actions.h"
 #include "engine/Layer.h"
 #include "engine/Menu.h"
+#include "frontend/MenuScene.h"
 #include "tests/level/PlayExtrasTestSupport.h"
 
 namespace level_test {
@@ -110,6 +111,9 @@ TEST_F(PauseMenuTest, BackKeyOpensTheMenuThenLeavesForTheLevelMenu) {
     EXPECT_NE(headless().runningScene(), level->parent());
     EXPECT_EQ(engine::test::findFirst(headless().runningScene(),
                                       [](engine::Node* n) { return dynamic_cast<LevelScene*>(n) != nullptr; }),
+              nullptr);
+    EXPECT_NE(engine::test::findFirst(headless().runningScene(),
+                                      [](engine::Node* n) { return dynamic_cast<MenuScene*>(n) != nullptr; }),
               nullptr);
     // Leaving is not a resume: nothing is stored.
     EXPECT_EQ(storedFloat("scale"), -1);
