@@ -142,6 +142,26 @@ TEST_F(SquirrelLifeTest, KillingContactScreamsOnceAndLiftsTheBody) {
     EXPECT_EQ(recorder->callsOf("playMusic").size(), tracks);
 }
 
+TEST_F(SquirrelLifeTest, DeadSquirrelIsPushedAwayFromTheSideWalls) {
+    Squirrel* squirrel = start(branchLevel(squirrelAt(100, 60)));
+    ASSERT_TRUE(settle());
+    level_->paused = true;
+    squirrel->health = 0;
+    squirrel->frameDt = kFrame;
+    const float right = GameData.LevelWidth / kPtm;
+    const struct {
+        float x;
+        float change;
+    } cases[] = {{right - 0.6f, -1.5f}, {0.6f, 1.5f}, {right / 2, 0}};
+    for (const auto& c : cases) {
+        squirrel->body->SetTransform({c.x, 5}, 0);
+        squirrel->body->SetLinearVelocity({0.25f, -3});
+        squirrel->OnTick();
+        EXPECT_FLOAT_EQ(squirrel->body->GetLinearVelocity().x, 0.25f + c.change) << "at x " << c.x;
+        EXPECT_EQ(squirrel->numberOfRunningActions(), 0u);
+    }
+}
+
 TEST_F(SquirrelLifeTest, ShieldRunsTenSecondsAndOnlyOnceAtATime) {
     GameData.ShieldType = eShieldElectric;
     Squirrel* squirrel = start(branchLevel(squirrelAt(100, 60)));

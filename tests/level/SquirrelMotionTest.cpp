@@ -194,6 +194,37 @@ TEST_F(SquirrelMotionTest, HeldFingerStopsAtTheTipWhenTheViewHasScrolled) {
     EXPECT_NEAR(centre().y, 194 + kHalfHeight, 1.0f);
 }
 
+TEST_F(SquirrelMotionTest, FacingAwayPastATipBlockHopsBack) {
+    start(branchLevel(squirrelAt(400, 210)));
+    ASSERT_TRUE(settle());
+    level_->paused = true;
+    auto* tip = dynamic_cast<SpriteEX*>(level_->childByTag(eTagLeftBlock));
+    ASSERT_NE(tip, nullptr);
+    ASSERT_NE(tip->body, nullptr);
+    Squirrel* squirrel = hero();
+    const b2Vec2 blockPos = tip->body->GetPosition();
+
+    // Facing left (unflipped) with the centre more than 0.4 m right of the tip block.
+    squirrel->setFlipX(false);
+    squirrel->body->SetTransform({blockPos.x + 0.5f, bodyPos().y}, 0);
+    squirrel->blockContactCount = 1;
+    squirrel->OnContactBlock(tip);
+    EXPECT_EQ(squirrel->body->GetLinearVelocity(), b2Vec2(-4, 7));
+    EXPECT_EQ(squirrel->hopTicks, 1);
+    EXPECT_TRUE(squirrel->standingNow);
+
+    // Facing right, nothing hops; the walk target is held at the tip's right edge on screen.
+    squirrel->hopTicks = 0;
+    squirrel->setFlipX(true);
+    squirrel->body->SetLinearVelocity({0, 0});
+    squirrel->walkTargetX = 5000;
+    squirrel->OnContactBlock(tip);
+    EXPECT_EQ(squirrel->body->GetLinearVelocity(), b2Vec2(0, 0));
+    EXPECT_EQ(squirrel->hopTicks, 0);
+    EXPECT_EQ(squirrel->walkTargetX,
+              static_cast<int>(tip->position().x) + 8 + static_cast<int>(level_->position().x));
+}
+
 TEST_F(SquirrelMotionTest, WalkTouchReleasedEarlyJumps) {
     start(branchLevel(squirrelAt(100, 60)));
     ASSERT_TRUE(settle());
