@@ -1,0 +1,156 @@
+#pragma once
+// Enemy creatures inside a real level layer: the creatures' pictures and sheets, the game
+// data they count into, and ticks that sync a body's picture first as the level does.
+#include <string>
+#include <vector>
+
+#include "engine/AudioEngine.h"
+#include "engine/Random.h"
+#include "engine/TextureCache.h"
+#include "entities/Acorn.h"
+#include "entities/BeeSprite.h"
+#include "entities/Bird.h"
+#include "entities/Egg.h"
+#include "entities/HiveSprite.h"
+#include "entities/NestSprite.h"
+#include "entities/Spider.h"
+#include "level/LevelCreatureStubs.h"
+#include "tests/entities/LevelFixture.h"
+
+namespace entity_test {
+
+class CreatureTest : public LevelTest {
+protected:
+    void SetUp() override {
+        LevelTest::SetUp();
+        for (const char* name :
+             {"enemy_meter.png", "mad_eyes.png", "bird_half_blink.png", "bird_full_blink.png",
+              "bird_dead_eyes.png", "bird_egg.png", "small_spider_egg.png", "spider_egg_hatched.png",
+              "red_spider_egg_hatched.png", "green_spider_egg_hatched.png", "tan_spider_egg_hatched.png",
+              "Birdnest2.png", "beehive_glow.png", "bumble_beehive_glow.png", "bee.png", "bumble_bee.png"})
+            assets_.writePng(name, 16, 16);
+        assets_.writePng("spider_egg.png", 20, 24);
+        assets_.writePng("Birdnest.png", 56, 28);
+        assets_.writePng("beehive.png", 40, 50);
+        assets_.writePng("bumble_beehive.png", 40, 50);
+        for (const char* bird : {"blue:B", "red:R", "yellow:Y", "purple:P"}) {
+            std::string kind(bird, std::string(bird).find(':')), letter(1, std::string(bird).back());
+            std::vector<engine::test::AssetTree::Frame> frames;
+            for (int i = 1; i <= 5; ++i)
+                frames.emplace_back("fly" + letter + std::to_string(i) + ".png", engine::Rect(60.0f * (i - 1), 0, 60, 40));
+            assets_.writeSheet("bird_" + kind + ".plist", "bird_" + kind + ".png", 300, 40, frames);
+        }
+        for (const char* spider : {"black:B", "tan:T", "green:G", "red:R", "yellow:Y", "yellow_big:YB"}) {
+            std::string s(spider);
+            std::string kind = s.substr(0, s.find(':')), code = s.substr(s.find(':') + 1);
+            assets_.writeSheet("spider_" + kind + ".plist", "spider_" + kind + ".png", 60, 20,
+                               {{"spider" + code + "1.png", engine::Rect(0, 0, 30, 20)},
+                                {"spider" + code + "2.png", engine::Rect(30, 0, 30, 20)}});
+        }
+        level->world->SetGravity(b2Vec2(0, 0));
+        GameData.Score = 0;
+        GameData.EnemiesKilled = 0;
+        GameData.EnemyCount = 0;
+        GameData.EnemiesActive = true;
+        GameData.GroundLevel = 44;
+        GameData.LevelWidth = 4000;
+        GameData.WidthScale = 1;
+        GameData.Weapon = eWeaponSingle;
+        engine::Random::setBackend(&random);
+    }
+    void TearDown() override {
+        engine::Random::setBackend(nullptr);
+        GameData.Score = score_;
+        GameData.EnemiesKilled = killed_;
+        GameData.EnemyCount = count_;
+        GameData.EnemiesActive = active_;
+        GameData.GroundLevel = ground_;
+        GameData.LevelWidth = width_;
+        GameData.WidthScale = widthScale_;
+        LevelTest::TearDown();
+    }
+
+public:
+    using LevelTest::level;
+
+    template <typename T>
+    std::vector<T*> all() {
+        std::vector<T*> found;
+        for (engine::Node* child : level->children())
+            if (auto* t = dynamic_cast<T*>(child)) found.push_back(t);
+        return found;
+    }
+
+    Bird* addBird(const std::string& image, int x, int y, int nestId = 0) {
+        addBirdElement(level, x, y, 1.5, false, image, nestId);
+        return lastChildOfType<Bird>();
+    }
+    Spider* addSpider(const std::string& image, int x, int y, bool flipX = false) {
+        addSpiderElement(level, x, y, 2, image, flipX);
+        return lastChildOfType<Spider>();
+    }
+    Egg* addEgg(const std::string& image, int kind, int x, int y) {
+        addEggElement(level, x, y, image, kind);
+        return lastChildOfType<Egg>();
+    }
+    NestSprite* addNest(int x, int y, int id) {
+        addNestElement(level, x, y, "Birdnest.png", id);
+        return lastChildOfType<NestSprite>();
+    }
+    HiveSprite* addHive(bool bumble, int x, int y) {
+        addHiveElement(level, x, y, bumble ? "bumble_beehive.png" : "beehive.png", bumble ? 15 : 20,
+                       bumble ? eHiveBumble : eHiveNormal);
+        return lastChildOfType<HiveSprite>();
+    }
+    // A thrown acorn (or, with eTagBlast, a blast) at (x, y) px moving at v m/s.
+    Acorn* addThrown(float x, float y, b2Vec2 v = b2Vec2(5, 0), int tag = eTagAcorn) {
+        Acorn* acorn = Acorn::create("acorn.png");
+        acorn->setTag(tag);
+        acorn->thrown = tag == eTagAcorn;
+        level->addChild(acorn, 98);
+        addBox(acorn, b2_dynamicBody, x / 32, y / 32, 0.2f, 0.2f, eCategoryAcorn, eCategoryEnemy);
+        acorn->body->SetLinearVelocity(v);
+        acorn->setPosition(x, y);
+        return acorn;
+    }
+    // A still squirrel whose picture sits on its body.
+    Squirrel* addStillSquirrel(float x, float y) {
+        Squirrel* squirrel = addSquirrel(x, y);
+        squirrel->body->SetType(b2_staticBody);
+        squirrel->health = 3;
+        return squirrel;
+    }
+    void moveSquirrel(float x, float y) {
+        level->squirrel->body->SetTransform(b2Vec2(x / 32, y / 32), 0);
+        level->squirrel->setPosition(x, y);
+    }
+
+    // What the level's body walk does for one entity.
+    void tick(SpriteEX* e, float dt = kFrame) {
+        e->frameDt = dt;
+        if (e->body) {
+            e->setPosition(e->body->GetPosition().x * GameData.PtmRatio, e->body->GetPosition().y * GameData.PtmRatio);
+            e->setRotation(-e->body->GetAngle() * 57.29578f);
+        }
+        e->OnTick();
+    }
+    void ticks(SpriteEX* e, int n) {
+        for (int i = 0; i < n; ++i) tick(e);
+    }
+
+    size_t effectsPlayed(const std::string& file) {
+        size_t n = 0;
+        for (const auto& call : engine::AudioEngine::instance().recorder()->callsOf("playEffect")) n += call.path == file;
+        return n;
+    }
+    uint16_t mask(SpriteEX* e) { return e->GetFixtureList()->GetFilterData().maskBits; }
+
+    engine::FakeRandom random;
+
+private:
+    int score_ = GameData.Score, killed_ = GameData.EnemiesKilled, count_ = GameData.EnemyCount;
+    bool active_ = GameData.EnemiesActive;
+    float ground_ = GameData.GroundLevel, width_ = GameData.LevelWidth, widthScale_ = GameData.WidthScale;
+};
+
+}  // namespace entity_test
