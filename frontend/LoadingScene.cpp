@@ -75,9 +75,5 @@ bool LoadingScene::init() {
 }
 
 void LoadingScene::update(float) {
-    time_t now = engine::Clock::wallSeconds();
-    if (engine::Clock::diffSeconds(now, startTime) > kWaitSeconds && !switched) {
-        switched = true;
-        switchToScene(SplashScene::scene());
-    }
+    if (timedSwitchDue(startTime, kWaitSeconds, switched)) switchToScene(SplashScene::scene());
 }

@@ -4,6 +4,7 @@
 #include "engine/Animation.h"
 #include "engine/AudioEngine.h"
 #include "engine/BitmapLabel.h"
+#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/Layer.h"
 #include "engine/Log.h"
@@ -35,6 +36,13 @@ void switchToScene(engine::Scene* next) {
     }
     engine::Director::instance().replace(
         engine::TransitionFade::create(kSceneFadeSeconds, next, engine::Color3B(0, 0, 0)));
+}
+
+bool timedSwitchDue(time_t startTime, double seconds, bool& switched) {
+    if (switched) return false;
+    if (!(engine::Clock::diffSeconds(engine::Clock::wallSeconds(), startTime) > seconds)) return false;
+    switched = true;
+    return true;
 }
 
 float settingsMusicVolume() { return GameData.MusicOn ? GameData.MusicVolume : 0.0f; }
@@ -101,58 +109,32 @@ engine::BitmapLabel* addDropShadowTitle(engine::Node* parent, const std::string&
     return title;
 }
 
-ShadowedLabelStyle adventureSignLabelStyle() {
+namespace {
+
+ShadowedLabelStyle labelStyle(eFontSize font, float shadowScale, engine::Vec2 offset, bool inPixels,
+                              int frontZ, int shadowZ, engine::Vec2 anchor = {0.5f, 0.5f}) {
     ShadowedLabelStyle style;
-    style.font = eFontMedium;
-    style.shadowScale = 1.025f;
-    style.shadowOffset = {0, -3};
-    style.offsetInPixels = true;
-    style.frontZ = 1;
-    style.shadowZ = 0;
+    style.font = font;
+    style.shadowScale = shadowScale;
+    style.shadowOffset = offset;
+    style.offsetInPixels = inPixels;
+    style.frontZ = frontZ;
+    style.shadowZ = shadowZ;
+    style.anchor = anchor;
     return style;
 }
 
-ShadowedLabelStyle resultsLabelStyle() {
-    ShadowedLabelStyle style;
-    style.font = eFontMedium;
-    style.shadowScale = 1.025f;
-    style.shadowOffset = {0, -3};
-    style.frontZ = 2;
-    style.shadowZ = 1;
-    return style;
-}
+}  // namespace
 
+ShadowedLabelStyle adventureSignLabelStyle() { return labelStyle(eFontMedium, 1.025f, {0, -3}, true, 1, 0); }
+ShadowedLabelStyle resultsLabelStyle() { return labelStyle(eFontMedium, 1.025f, {0, -3}, false, 2, 1); }
 ShadowedLabelStyle settingsLabelStyle() {
-    ShadowedLabelStyle style;
-    style.font = eFontSmall;
-    style.shadowScale = 1.015f;
-    style.shadowOffset = {0, -2};
-    style.frontZ = 1;
-    style.shadowZ = 0;
-    style.anchor = {0, -0.5f};
-    return style;
+    return labelStyle(eFontSmall, 1.015f, {0, -2}, false, 1, 0, {0, -0.5f});
 }
-
 ShadowedLabelStyle achievementRowLabelStyle() {
-    ShadowedLabelStyle style;
-    style.font = eFontSmall;
-    style.shadowScale = 1.015f;
-    style.shadowOffset = {-1, -2};
-    style.frontZ = 1;
-    style.shadowZ = 0;
-    style.anchor = {0, 0.5f};
-    return style;
+    return labelStyle(eFontSmall, 1.015f, {-1, -2}, false, 1, 0, {0, 0.5f});
 }
-
-ShadowedLabelStyle titleSignLabelStyle() {
-    ShadowedLabelStyle style;
-    style.font = eFontLarge;
-    style.shadowScale = 1.0f;
-    style.shadowOffset = {2, -2};
-    style.frontZ = 1;
-    style.shadowZ = 1;
-    return style;
-}
+ShadowedLabelStyle titleSignLabelStyle() { return labelStyle(eFontLarge, 1.0f, {2, -2}, false, 1, 1); }
 
 ShadowedLabel addShadowedLabel(engine::Node* parent, const std::string& text,
                                const ShadowedLabelStyle& style, engine::Vec2 position) {

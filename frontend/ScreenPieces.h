@@ -3,6 +3,7 @@
 // screens show them alike: the scene switch, the menu music, the two-band sky, titles and
 // labels with shadows, sign buttons, the back arrow, page dots, the bottom button row,
 // sparkles and the decor creatures.
+#include <ctime>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,6 +31,10 @@ inline constexpr const char* kMenuMusic = "Audio/Comedic Juggernaut.mp3";
 // Replaces the running scene by `next` through a 0.5 s fade through black; null is logged
 // and changes nothing.
 void switchToScene(engine::Scene* next);
+// The one-shot timed switch of the loading and title screens: true in the first frame in
+// which more than `seconds` of wall-clock time (whole seconds) have passed since
+// `startTime`, and never again once `switched` is set (which it sets).
+bool timedSwitchDue(time_t startTime, double seconds, bool& switched);
 // Music volume from the settings; the menu tune starts only when nothing plays.
 void startMenuMusic();
 // The background-music volume the settings ask for (0 while music is off).

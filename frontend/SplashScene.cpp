@@ -99,11 +99,7 @@ bool SplashScene::init() {
 }
 
 void SplashScene::update(float) {
-    time_t now = engine::Clock::wallSeconds();
-    if (engine::Clock::diffSeconds(now, startTime) > kWaitSeconds && !switched) {
-        switched = true;
-        switchToScene(WorldMenuScene::scene());
-    }
+    if (timedSwitchDue(startTime, kWaitSeconds, switched)) switchToScene(WorldMenuScene::scene());
 }
 
 void SplashScene::addGround() {
