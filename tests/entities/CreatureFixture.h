@@ -15,6 +15,7 @@
 #include "entities/NestSprite.h"
 #include "entities/Spider.h"
 #include "level/LevelCreatureStubs.h"
+#include "tests/entities/CreaturePictures.h"
 #include "tests/entities/LevelFixture.h"
 
 namespace entity_test {
@@ -23,30 +24,7 @@ class CreatureTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        for (const char* name :
-             {"enemy_meter.png", "mad_eyes.png", "bird_half_blink.png", "bird_full_blink.png",
-              "bird_dead_eyes.png", "bird_egg.png", "small_spider_egg.png", "spider_egg_hatched.png",
-              "red_spider_egg_hatched.png", "green_spider_egg_hatched.png", "tan_spider_egg_hatched.png",
-              "Birdnest2.png", "beehive_glow.png", "bumble_beehive_glow.png", "bee.png", "bumble_bee.png"})
-            assets_.writePng(name, 16, 16);
-        assets_.writePng("spider_egg.png", 20, 24);
-        assets_.writePng("Birdnest.png", 56, 28);
-        assets_.writePng("beehive.png", 40, 50);
-        assets_.writePng("bumble_beehive.png", 40, 50);
-        for (const char* bird : {"blue:B", "red:R", "yellow:Y", "purple:P"}) {
-            std::string kind(bird, std::string(bird).find(':')), letter(1, std::string(bird).back());
-            std::vector<engine::test::AssetTree::Frame> frames;
-            for (int i = 1; i <= 5; ++i)
-                frames.emplace_back("fly" + letter + std::to_string(i) + ".png", engine::Rect(60.0f * (i - 1), 0, 60, 40));
-            assets_.writeSheet("bird_" + kind + ".plist", "bird_" + kind + ".png", 300, 40, frames);
-        }
-        for (const char* spider : {"black:B", "tan:T", "green:G", "red:R", "yellow:Y", "yellow_big:YB"}) {
-            std::string s(spider);
-            std::string kind = s.substr(0, s.find(':')), code = s.substr(s.find(':') + 1);
-            assets_.writeSheet("spider_" + kind + ".plist", "spider_" + kind + ".png", 60, 20,
-                               {{"spider" + code + "1.png", engine::Rect(0, 0, 30, 20)},
-                                {"spider" + code + "2.png", engine::Rect(30, 0, 30, 20)}});
-        }
+        creature_test::writeCreaturePictures(assets_);
         level->world->SetGravity(b2Vec2(0, 0));
         GameData.Score = 0;
         GameData.EnemiesKilled = 0;
