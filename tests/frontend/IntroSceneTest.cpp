@@ -458,3 +458,19 @@ TEST_F(IntroSceneTest, MusicVolumeFollowsTheSettingsAndTheTuneRunsOn) {
         EXPECT_TRUE(audio.callsOf("stopMusic").empty());
     }
 }
+
+TEST_F(IntroSceneTest, LevelMenusFirstButtonLeadsThroughTheStoryToTheTutorial) {
+    MenuScene* menu = runScreen<MenuScene>(MenuScene::scene());
+    ASSERT_NE(menu, nullptr);
+    step();
+    tapNode(menu->levelGrid->innerMenu->childByTag(1));
+    finishSwitch();
+    auto* intro = runningScreen<IntroScene>();
+    ASSERT_NE(intro, nullptr);
+    tapNode(skipButton(intro));
+    finishSwitch();
+    auto* level = dynamic_cast<LevelScene*>(headless().runningScene()->childByTag(1));
+    ASSERT_NE(level, nullptr);
+    EXPECT_EQ(level->levelName, "Adventures/1/level0");
+    EXPECT_EQ(storeInt("levels_played"), 1);
+}
