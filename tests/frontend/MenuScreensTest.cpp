@@ -1,5 +1,6 @@
 // The adventure menu and the level menu: signs, gold counts, locks, medals, page memory,
 // the buttons' destinations and the shared pieces they are made of.
+#include <functional>
 #include <set>
 
 #include "engine/AudioEngine.h"
@@ -19,6 +20,28 @@ using engine::Vec2;
 using frontend_test::FrontendTest;
 
 namespace {
+
+// The side screens the menus lead to, by their class names, once the game has them.
+#if __has_include("screens/SettingsScene.h")
+constexpr const char* kSettingsScreen = "SettingsScene";
+#else
+constexpr const char* kSettingsScreen = "";
+#endif
+#if __has_include("screens/InstructionScene.h")
+constexpr const char* kInstructionsScreen = "InstructionScene";
+#else
+constexpr const char* kInstructionsScreen = "";
+#endif
+#if __has_include("screens/AwardScene.h")
+constexpr const char* kAchievementsScreen = "AwardScene";
+#else
+constexpr const char* kAchievementsScreen = "";
+#endif
+#if __has_include("screens/CreditsScene.h")
+constexpr const char* kCreditsScreen = "CreditsScene";
+#else
+constexpr const char* kCreditsScreen = "";
+#endif
 
 class MenuScreensTest : public FrontendTest {
 protected:
@@ -126,9 +149,6 @@ TEST_F(MenuScreensTest, AdventureSignsOpenTheirLevelMenuAndMoreLevelsDoesNothing
     auto signs = gridItems(menu->worldGrid);
     signs[6]->activate();
     EXPECT_EQ(engine::Director::instance().pendingScene(), nullptr);
-    signs[7]->activate();  // the credits screen does not exist yet: the menu stays
-    EXPECT_EQ(engine::Director::instance().pendingScene(), nullptr);
-
     tapNode(signs[0]);
     EXPECT_EQ(GameData.CurrentWorld, 1);
     EXPECT_NE(requestedScreen<MenuScene>(), nullptr);
@@ -164,17 +184,52 @@ TEST_F(MenuScreensTest, AdventureMenuButtonsAndBackKey) {
     screen->onFacebook(nullptr);
     EXPECT_EQ(frontend_test::javaCallsTo("facebookInvite"), 1u);
 
-    // Screens of later issues keep the menu where it is.
-    for (auto handler : {&WorldMenuScene::onInstructions, &WorldMenuScene::onSettings, &WorldMenuScene::onAwards})
-        (screen->*handler)(nullptr);
-    EXPECT_EQ(engine::Director::instance().pendingScene(), nullptr);
-
     // The first visit resets the level pages.
     EXPECT_EQ(GameData.getLevelMenuPage(0), 1);
 
     headless().backKey();
     step();
     EXPECT_TRUE(engine::Director::instance().hasEnded());
+}
+
+TEST_F(MenuScreensTest, SideScreensOpenFromTheMenusOnceTheyExist) {
+    struct Case {
+        const char* what;
+        std::function<void()> press;
+        const char* screen;  // "" while the game does not have it
+    };
+    auto world = [this](void (WorldMenuScene::*handler)(engine::Ref*)) {
+        return [this, handler] { (runScreen<WorldMenuScene>(WorldMenuScene::scene())->*handler)(nullptr); };
+    };
+    auto level = [this](void (MenuScene::*handler)(engine::Ref*)) {
+        return [this, handler] { (runScreen<MenuScene>(MenuScene::scene())->*handler)(nullptr); };
+    };
+    auto credits = [this] {
+        WorldMenuScene* menu = runScreen<WorldMenuScene>(WorldMenuScene::scene());
+        static_cast<engine::MenuItem*>(menu->worldGrid->innerMenu->childByTag(999))->activate();
+    };
+    const Case cases[] = {
+        {"adventure menu: instructions", world(&WorldMenuScene::onInstructions), kInstructionsScreen},
+        {"adventure menu: settings", world(&WorldMenuScene::onSettings), kSettingsScreen},
+        {"adventure menu: achievements", world(&WorldMenuScene::onAwards), kAchievementsScreen},
+        {"adventure menu: credits sign", credits, kCreditsScreen},
+        {"level menu: instructions", level(&MenuScene::onInstructions), kInstructionsScreen},
+        {"level menu: settings", level(&MenuScene::onSettings), kSettingsScreen},
+        {"level menu: mail does nothing", level(&MenuScene::onFeedback), ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        engine::Director::instance().reset();
+        c.press();
+        if (*c.screen) {
+            engine::Scene* next = requestedScene();
+            ASSERT_NE(next, nullptr);
+            ASSERT_FALSE(next->children().empty());
+            EXPECT_EQ(engine::test::typeName(next->children().front()), c.screen);
+        } else {
+            EXPECT_EQ(engine::Director::instance().pendingScene(), nullptr);
+        }
+    }
 }
 
 // ---- level menu ----
