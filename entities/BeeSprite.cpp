@@ -207,8 +207,7 @@ void BeeSprite::moveBee(Squirrel* squirrel) {
 
 void BeeSprite::FadeOut() {
     fading = true;
-    runAction(engine::Sequence::create(engine::FadeOut::create(1),
-                                       engine::CallWithNode::create(this, &BeeSprite::doneFading)));
+    fadeOutThenFinish(this, 1);
 }
 
 void BeeSprite::doneFading(engine::Node*) { done = true; }

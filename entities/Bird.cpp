@@ -388,7 +388,7 @@ void Bird::OnBeginContactGround() {
     fading = true;
     if (eyes) eyes->runAction(engine::FadeOut::create(1));
     if (madEyes) madEyes->runAction(engine::FadeOut::create(1));
-    runAction(engine::Sequence::create(engine::FadeOut::create(1), engine::CallWithNode::create(this, &Bird::doneFading)));
+    fadeOutThenFinish(this, 1);
 }
 
 void Bird::OnDamage(int) {
@@ -406,7 +406,7 @@ void Bird::OnDamage(int) {
     stopAllActions();
     engine::SpriteFrameCache::instance().removeUnusedFrames();
     if (madEyes) madEyes->runAction(engine::FadeOut::create(2));
-    runAction(engine::Sequence::create(engine::FadeOut::create(2), engine::CallWithNode::create(this, &Bird::doneFading)));
+    fadeOutThenFinish(this, 2);
 }
 
 void Bird::beginThrow() { throwEgg("bird_egg.png", eTagEgg); }

@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/Actions.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
 
@@ -47,6 +48,13 @@ b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec);
 
 // Replaces the mask bits of the body's only fixture.
 void setMaskBits(b2Body* body, uint16_t mask);
+
+// Fades the creature out over `seconds`, then calls its doneFading, which marks it done.
+template <typename T>
+void fadeOutThenFinish(T* creature, float seconds) {
+    creature->runAction(engine::Sequence::create(engine::FadeOut::create(seconds),
+                                                 engine::CallWithNode::create(creature, &T::doneFading)));
+}
 
 // Switches the entity's body off and unlinks it: no more ticks or contacts.
 void switchOffBody(SpriteEX* entity);

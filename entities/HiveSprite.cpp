@@ -197,8 +197,7 @@ void HiveSprite::OnBeginContactGround() {
     SpriteEX::OnBeginContactGround();
     if (health <= 0 && !fading) {
         fading = true;
-        runAction(engine::Sequence::create(engine::FadeOut::create(1),
-                                           engine::CallWithNode::create(this, &HiveSprite::doneFading)));
+        fadeOutThenFinish(this, 1);
     }
 }
 
@@ -220,8 +219,7 @@ void HiveSprite::OnDamage(int) {
     }
     stopAllActions();
     engine::SpriteFrameCache::instance().removeUnusedFrames();
-    runAction(engine::Sequence::create(engine::FadeOut::create(2),
-                                       engine::CallWithNode::create(this, &HiveSprite::doneFading)));
+    fadeOutThenFinish(this, 2);
 }
 
 void HiveSprite::glowEffect() {

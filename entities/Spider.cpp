@@ -160,8 +160,7 @@ void Spider::addBody(std::string image, int x, int y, bool fromLevel, bool bornD
         if (s->meter) s->meter->setOpacity(0);
         s->stopAllActions();
         engine::SpriteFrameCache::instance().removeUnusedFrames();
-        s->runAction(engine::Sequence::create(engine::FadeOut::create(2),
-                                              engine::CallWithNode::create(s, &Spider::doneFading)));
+        fadeOutThenFinish(s, 2);
     } else {
         s->rising = true;
         s->SetLinearVelocity(static_cast<float>(a), static_cast<float>(b));
@@ -380,16 +379,14 @@ void Spider::OnDamage(int) {
         SetLinearVelocity(0, 5);
     }
     engine::SpriteFrameCache::instance().removeUnusedFrames();
-    runAction(engine::Sequence::create(engine::FadeOut::create(2),
-                                       engine::CallWithNode::create(this, &Spider::doneFading)));
+    fadeOutThenFinish(this, 2);
 }
 
 void Spider::OnBeginContactGround() {
     SpriteEX::OnBeginContactGround();
     if (health == 0 && !fading) {
         fading = true;
-        runAction(engine::Sequence::create(engine::FadeOut::create(1),
-                                           engine::CallWithNode::create(this, &Spider::doneFading)));
+        fadeOutThenFinish(this, 1);
     }
 }
 
