@@ -1,8 +1,6 @@
 #include "screens/CreditsScene.h"
 
 #include "engine/Scene.h"
-#include "frontend/ScreenPieces.h"
-#include "frontend/WorldMenuScene.h"
 #include "screens/GameLinks.h"
 
 CreditsScene* CreditsScene::create() { return engine::createWith<CreditsScene>(); }
@@ -24,16 +22,13 @@ const std::vector<LinkEntry>& CreditsScene::entries() {
 }
 
 bool CreditsScene::init() {
-    if (!Layer::init()) return false;
-    addLinkScreenFrame(this, skyLayers, "Credits", [this](engine::Ref* sender) { onBack(sender); });
+    if (!initFrame("Credits")) return false;
     loadCredits();
     return true;
 }
 
 void CreditsScene::loadCredits() {
-    entryGrid = addLinkList(this, entries(), {40, 15, 15}, [this](engine::Ref* sender) { onCredits(sender); });
+    addList(entries(), {40, 15, 15}, [this](engine::Ref* sender) { onCredits(sender); });
 }
 
-void CreditsScene::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }
-
-void CreditsScene::onCredits(engine::Ref* sender) { openLinkEntry(sender, entries()); }
+void CreditsScene::onCredits(engine::Ref* sender) { openEntry(sender, entries()); }

@@ -3,17 +3,14 @@
 // its web page.
 #include <vector>
 
-#include "engine/Layer.h"
 #include "screens/LinkList.h"
-#include "screens/SkyBackdrop.h"
 
 namespace engine {
 class Ref;
 class Scene;
 }  // namespace engine
-class SlidingMenuGrid;
 
-class CreditsScene : public engine::Layer {
+class CreditsScene : public LinkScreen {
 public:
     static CreditsScene* create();
     static engine::Scene* scene();
@@ -22,10 +19,5 @@ public:
 
     bool init() override;
     void loadCredits();
-
-    void onBack(engine::Ref* sender);
     void onCredits(engine::Ref* sender);
-
-    SkyLayers skyLayers{};
-    SlidingMenuGrid* entryGrid = nullptr;
 };

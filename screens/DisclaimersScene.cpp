@@ -1,8 +1,6 @@
 #include "screens/DisclaimersScene.h"
 
 #include "engine/Scene.h"
-#include "frontend/ScreenPieces.h"
-#include "frontend/WorldMenuScene.h"
 #include "screens/GameLinks.h"
 
 DisclaimersScene* DisclaimersScene::create() { return engine::createWith<DisclaimersScene>(); }
@@ -22,16 +20,13 @@ const std::vector<LinkEntry>& DisclaimersScene::entries() {
 }
 
 bool DisclaimersScene::init() {
-    if (!Layer::init()) return false;
-    addLinkScreenFrame(this, skyLayers, "Disclaimers", [this](engine::Ref* sender) { onBack(sender); });
+    if (!initFrame("Disclaimers")) return false;
     load();
     return true;
 }
 
 void DisclaimersScene::load() {
-    entryGrid = addLinkList(this, entries(), {60, 25, 0}, [this](engine::Ref* sender) { onDisclaimers(sender); });
+    addList(entries(), {60, 25, 0}, [this](engine::Ref* sender) { onDisclaimers(sender); });
 }
 
-void DisclaimersScene::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }
-
-void DisclaimersScene::onDisclaimers(engine::Ref* sender) { openLinkEntry(sender, entries()); }
+void DisclaimersScene::onDisclaimers(engine::Ref* sender) { openEntry(sender, entries()); }

@@ -4,13 +4,27 @@
 #include "engine/BitmapLabel.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
+#include "engine/MenuItem.h"
 #include "frontend/ScreenPieces.h"
 #include "frontend/SlidingMenuGrid.h"
+#include "frontend/WorldMenuScene.h"
 #include "platform/MessageBox.h"
 #include "state/GameData.h"
 
-SlidingMenuGrid* addLinkList(engine::Node* screen, const std::vector<LinkEntry>& entries,
-                             const LineRises& rises, const engine::MenuItem::Callback& onEntry) {
+bool LinkScreen::initFrame(const char* title) {
+    if (!Layer::init()) return false;
+    startMenuMusic();
+    skyLayers = addSkyBackdrop(this, 1);
+    const engine::Size win = engine::Director::instance().windowSize();
+    addDropShadowTitle(this, title, eFontLarge, {win.width / 2, win.height - 28 * GameData.Scale}, 1);
+    addBackArrow(this, [this](engine::Ref* sender) { onBack(sender); });
+    return true;
+}
+
+void LinkScreen::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }
+
+void LinkScreen::addList(const std::vector<LinkEntry>& entries, const LineRises& rises,
+                         const engine::MenuItem::Callback& onEntry) {
     const float s = GameData.Scale;
     const float H = engine::Director::instance().windowSize().height;
     engine::Array* items = engine::Array::createWithCapacity(entries.size());
@@ -31,13 +45,12 @@ SlidingMenuGrid* addLinkList(engine::Node* screen, const std::vector<LinkEntry>&
         items->add(item);
     }
     const int rows = static_cast<int>(items->count());
-    SlidingMenuGrid* grid = SlidingMenuGrid::menuWithArray(0, items, 1, rows, {60 * s, H - 108 * s},
-                                                           {220 * s, 70 * s}, true, 1.0f);
-    if (grid) screen->addChild(grid, 0);
-    return grid;
+    entryGrid = SlidingMenuGrid::menuWithArray(0, items, 1, rows, {60 * s, H - 108 * s}, {220 * s, 70 * s},
+                                               true, 1.0f);
+    if (entryGrid) addChild(entryGrid, 0);
 }
 
-void openLinkEntry(const engine::Ref* sender, const std::vector<LinkEntry>& entries) {
+void LinkScreen::openEntry(const engine::Ref* sender, const std::vector<LinkEntry>& entries) {
     auto* item = dynamic_cast<const engine::Node*>(sender);
     const int tag = item ? item->tag() : -1;
     if (tag < 0 || static_cast<size_t>(tag) >= entries.size()) {
@@ -45,13 +58,4 @@ void openLinkEntry(const engine::Ref* sender, const std::vector<LinkEntry>& entr
         return;
     }
     openURL(entries[static_cast<size_t>(tag)].url.c_str());
-}
-
-void addLinkScreenFrame(engine::Node* screen, SkyLayers& sky, const char* title,
-                        const engine::MenuItem::Callback& onBack) {
-    startMenuMusic();
-    sky = addSkyBackdrop(screen, 1);
-    const engine::Size win = engine::Director::instance().windowSize();
-    addDropShadowTitle(screen, title, eFontLarge, {win.width / 2, win.height - 28 * GameData.Scale}, 1);
-    addBackArrow(screen, onBack);
 }
