@@ -277,7 +277,9 @@ engine::Sprite* addSparkle(engine::Node* parent, engine::Vec2 position, float st
 
 engine::Sprite* makeDecorCreature(const std::string& sheet, const std::string& frame,
                                   engine::Vec2 position, float scale, bool flipX) {
-    engine::SpriteFrameCache::instance().addSheet(GameData.getResourcePath(sheet));
+    // Many signs share a sheet; it is read once.
+    engine::SpriteFrameCache& frames = engine::SpriteFrameCache::instance();
+    if (!frames.contains(frame)) frames.addSheet(GameData.getResourcePath(sheet));
     engine::Sprite* creature = engine::Sprite::createWithFrameName(frame);
     if (!creature) {
         engine::log("decor creature: no frame \"%s\" in \"%s\"", frame.c_str(), sheet.c_str());
