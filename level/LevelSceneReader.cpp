@@ -12,7 +12,7 @@
 #include "engine/Log.h"
 #include "engine/String.h"
 #include "entities/Acorn.h"
-#include "level/LevelCreatureStubs.h"
+#include "level/LevelCreatures.h"
 #include "entities/Squirrel.h"
 #include "state/GameData.h"
 

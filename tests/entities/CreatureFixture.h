@@ -14,7 +14,7 @@
 #include "entities/HiveSprite.h"
 #include "entities/NestSprite.h"
 #include "entities/Spider.h"
-#include "level/LevelCreatureStubs.h"
+#include "level/LevelCreatures.h"
 #include "tests/entities/CreaturePictures.h"
 #include "tests/entities/LevelFixture.h"
 

@@ -1,4 +1,4 @@
-#include "level/LevelCreatureStubs.h"
+#include "level/LevelCreatures.h"
 
 #include "engine/Log.h"
 #include "entities/BeeSprite.h"
