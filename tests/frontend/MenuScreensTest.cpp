@@ -404,3 +404,52 @@ TEST_F(MenuScreensTest, SparkleStaysInvisibleThroughItsDelay) {
     EXPECT_EQ(sparkle->opacity(), 0);
     EXPECT_NEAR(sparkle->rotation(), 360, 0.5);
 }
+
+TEST_F(MenuScreensTest, SignCreaturesMoveAsTheirSignsSay) {
+    WorldMenuScene* menu = runScreen<WorldMenuScene>(WorldMenuScene::scene());
+    auto sprites = [](engine::Node* sign, const std::string& picture) {
+        std::vector<engine::Sprite*> found;
+        for (engine::Node* child : sign->children())
+            if (auto* sprite = dynamic_cast<engine::Sprite*>(child))
+                if (frontend_test::endsWith(sprite->textureName(), picture)) found.push_back(sprite);
+        return found;
+    };
+    engine::Node* first = menu->worldGrid->innerMenu->childByTag(1);
+    engine::Node* second = menu->worldGrid->innerMenu->childByTag(2);
+    auto bees = sprites(first, "bee.png");
+    ASSERT_EQ(bees.size(), 2u);  // upper (y 105) first, lower (y 45) second
+    auto spiders = sprites(second, "spider_tan.png");
+    ASSERT_EQ(spiders.size(), 2u);  // from x 20 walking right, from x 220 walking left
+    EXPECT_EQ(bees[0]->scale(), 0.75f);
+
+    // The upper bee jumps 116 to the left in its first hop, then both hop apart.
+    headless().runFor(0.1f);
+    EXPECT_NEAR(bees[0]->position().x, 180 - 116, 0.01);
+    EXPECT_NEAR(bees[1]->position().x, 180 - 4, 0.01);
+    headless().runFor(2.9f);
+    EXPECT_GT(bees[0]->position().x, 180 - 116);
+    EXPECT_LT(bees[1]->position().x, 180 - 4);
+    EXPECT_TRUE(bees[0]->isFlipX());
+    EXPECT_FALSE(bees[1]->isFlipX());
+
+    // The spiders meet halfway after 2 s and turn round after 4 s.
+    EXPECT_NEAR(spiders[0]->position().x, 20 + 150, 1);
+    EXPECT_NEAR(spiders[1]->position().x, 220 - 150, 1);
+    headless().runFor(1.0f);
+    EXPECT_NEAR(spiders[0]->position().x, 220, 0.5);
+    EXPECT_NEAR(spiders[1]->position().x, 20, 0.5);
+    headless().runFor(0.1f);
+    EXPECT_TRUE(spiders[0]->isFlipX());
+    EXPECT_FALSE(spiders[1]->isFlipX());
+    EXPECT_LT(spiders[0]->position().x, 220);
+    EXPECT_GT(spiders[1]->position().x, 20);
+
+    // A bee's cycle lasts 12 s: back where it began.
+    headless().runFor(7.9f);
+    EXPECT_NEAR(bees[1]->position().x, 180, 0.01);
+    EXPECT_NEAR(bees[1]->position().y, 45, 0.01);
+
+    engine::Sprite* bare = engine::Sprite::create();
+    menu->addLevelAnimations(bare, 7);
+    EXPECT_EQ(bare->childrenCount(), 0u);
+}
