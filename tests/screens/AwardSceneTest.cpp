@@ -6,6 +6,7 @@
 #include "frontend/LevelCompletedScene.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
+#include "level/LevelNextScreen.h"
 #include "screens/AwardScene.h"
 #include "tests/screens/ScreensTestSupport.h"
 
@@ -205,6 +206,23 @@ TEST_F(AwardSceneTest, NewAchievementsAfterALevelOfferAShieldAndLeadToTheResults
     awards = open();
     EXPECT_FALSE(awards->showingNew);
     EXPECT_EQ(awards->grid->innerMenu->childrenCount(), 4u);
+}
+
+TEST_F(AwardSceneTest, WonLevelWithNewAchievementsLeadsHereAndASecondTapInTheFadeCountsNothing) {
+    markNew("Bird Basher");
+    engine::Scene* next = achievementsScreen();
+    ASSERT_NE(next, nullptr);
+    AwardScene* awards = runScreen<AwardScene>(next);
+    ASSERT_NE(awards, nullptr);
+    step();
+    EXPECT_TRUE(awards->showingNew);
+    const int shields = stored("shields");
+    tapRow(row(awards, 1));
+    step();
+    tapRow(row(awards, 1));  // the screen is fading out
+    EXPECT_EQ(stored("shields"), shields + 1);
+    EXPECT_EQ(stored("acheivements_shared"), 1);
+    EXPECT_EQ(opened().size(), 1u);
 }
 
 TEST_F(AwardSceneTest, BackFromNewAchievementsLeadsToTheResults) {
