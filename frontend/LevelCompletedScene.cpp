@@ -28,11 +28,7 @@ std::string levelPath(int world, int level) {
 
 LevelCompletedScene* LevelCompletedScene::create() { return engine::createWith<LevelCompletedScene>(); }
 
-engine::Scene* LevelCompletedScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (LevelCompletedScene* layer = LevelCompletedScene::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* LevelCompletedScene::scene() { return sceneWithScreen<LevelCompletedScene>(); }
 
 std::string LevelCompletedScene::levelMedal(int enemiesKilled, int enemyCount) {
     if (enemiesKilled == enemyCount) return "gold";

@@ -19,11 +19,7 @@ constexpr double kWaitSeconds = 2.0;
 
 LoadingScene* LoadingScene::create() { return engine::createWith<LoadingScene>(); }
 
-engine::Scene* LoadingScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (LoadingScene* layer = LoadingScene::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* LoadingScene::scene() { return sceneWithScreen<LoadingScene>(); }
 
 const std::vector<std::string>& LoadingScene::soundEffects() {
     static const std::vector<std::string> effects = {

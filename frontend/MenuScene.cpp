@@ -32,11 +32,7 @@ engine::Size window() { return engine::Director::instance().windowSize(); }
 
 MenuScene* MenuScene::create() { return engine::createWith<MenuScene>(); }
 
-engine::Scene* MenuScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (MenuScene* layer = MenuScene::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* MenuScene::scene() { return sceneWithScreen<MenuScene>(); }
 
 MenuScene::~MenuScene() = default;
 

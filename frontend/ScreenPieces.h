@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/MenuItem.h"
+#include "engine/Scene.h"
 #include "engine/Types.h"
 #include "state/GameData.h"
 
@@ -18,12 +19,16 @@ class FiniteTimeAction;
 class GradientLayer;
 class Menu;
 class Node;
-class Scene;
 class Sprite;
 class SpriteMenuItem;
 }  // namespace engine
 
-// ---- scene switch and music ----
+// ---- screens, scene switch and music ----
+
+// The screen pattern's scene(): a new engine scene holding one new screen layer of type T
+// (an empty scene when the screen cannot be built).
+template <typename T>
+engine::Scene* sceneWithScreen();
 
 inline constexpr float kSceneFadeSeconds = 0.5f;
 inline constexpr const char* kMenuMusic = "Audio/Comedic Juggernaut.mp3";
@@ -183,3 +188,10 @@ std::vector<engine::FiniteTimeAction*> decorHopLeg(engine::Vec2 from, float step
                                                    int hops);
 // Runs the sequence again and again, starting at once.
 void runDecorLoop(engine::Sprite* creature, const std::vector<engine::FiniteTimeAction*>& steps);
+
+template <typename T>
+engine::Scene* sceneWithScreen() {
+    engine::Scene* scene = engine::Scene::create();
+    if (T* screen = T::create()) scene->addChild(screen);
+    return scene;
+}

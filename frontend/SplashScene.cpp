@@ -35,11 +35,7 @@ engine::FiniteTimeAction* moveBy(float seconds, float dx, float dy) {
 
 SplashScene* SplashScene::create() { return engine::createWith<SplashScene>(); }
 
-engine::Scene* SplashScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SplashScene* layer = SplashScene::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* SplashScene::scene() { return sceneWithScreen<SplashScene>(); }
 
 void SplashScene::mirrorRewardsSwitch() {
     SQLiteDatabase* db = GameData.Database;

@@ -45,11 +45,7 @@ std::string feedbackMailLink() {
 
 WorldMenuScene* WorldMenuScene::create() { return engine::createWith<WorldMenuScene>(); }
 
-engine::Scene* WorldMenuScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (WorldMenuScene* layer = WorldMenuScene::create()) scene->addChild(layer);
-    return scene;
-}
+engine::Scene* WorldMenuScene::scene() { return sceneWithScreen<WorldMenuScene>(); }
 
 WorldMenuScene::WorldMenuScene() : extraSigns(GameData.IsIOS ? 3 : 2) {}
 
