@@ -63,7 +63,7 @@ bool InstructionScene::init() {
 void InstructionScene::loadPage() {
     if (backItem) backItem->setEnabled(page > 1);
     if (nextItem) nextItem->setEnabled(page < pageTotal);
-    removeChildByTag(kPageTag, true);
+    if (pageLayer()) removeChildByTag(kPageTag, true);
     addChild(engine::ColorLayer::create(engine::Color4B(0, 0, 0, 0)), kPageTag, kPageTag);
     switch (page) {
         case 1: loadPage1(); break;
