@@ -6,8 +6,10 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/String.h"
+#include "engine/Transition.h"
 #include "entities/Bird.h"
 #include "entities/HiveSprite.h"
+#include "screens/AwardScene.h"
 #include "tests/level/LevelTestSupport.h"
 
 namespace level_test {
@@ -154,7 +156,15 @@ TEST_F(LevelEndTest, NewAchievementsShowAtOnce) {
     level->acornsCollectedTotal = 3;
     GameData.LevelEnding = true;
     step(1);
-    EXPECT_TRUE(GameData.HasNewAchievements());
+    // The switch goes to the achievements screen, which lists the new ones.
+    engine::Scene* next = engine::Director::instance().pendingScene();
+    if (!next) next = engine::Director::instance().runningScene();
+    auto* fade = dynamic_cast<engine::TransitionFade*>(next);
+    ASSERT_NE(fade, nullptr);
+    ASSERT_FALSE(fade->incomingScene()->children().empty());
+    auto* awards = dynamic_cast<AwardScene*>(fade->incomingScene()->children().front());
+    ASSERT_NE(awards, nullptr);
+    EXPECT_TRUE(awards->showingNew);
     // No 0.75 s wait: the switch is already on its way.
     EXPECT_EQ(level->numberOfRunningActions(), 0u);
     headless().runFor(0.6f);
