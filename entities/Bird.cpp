@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
-
 struct BirdKindValues {
     const char* base;
     char letter;
@@ -55,10 +53,6 @@ int randomPatrolPeriod() { return static_cast<int>(engine::Random::next32() % 30
 
 engine::Texture* eyeTexture(const char* picture) {
     return engine::TextureCache::instance().add(GameData.getResourcePath(picture));
-}
-
-void showEyes(engine::Sprite* eyes, const char* picture) {
-    if (engine::Texture* t = eyeTexture(picture)) eyes->setTexture(t);
 }
 
 }  // namespace
@@ -209,7 +203,7 @@ bool Bird::moveBird(b2Vec2 p) {
     const float s = GameData.Scale, ptm = GameData.PtmRatio;
     float dx = 0, dy = 0;
     const b2Vec2 q = body->GetPosition();
-    float a = body->GetAngle() * kRadToDeg;
+    float a = body->GetAngle() * kRadiansToDegrees;
 
     if (birdKind == eBirdYellow && !GameData.GoldenAcornNear) diveBlocked = false;
 
@@ -316,24 +310,12 @@ void Bird::upDateEyes() {
         eyes->setPosition(35 * s, 31 * s);
     }
     if (health <= 0) {
-        showEyes(eyes, "bird_dead_eyes.png");
+        showEyePicture(eyes, "bird_dead_eyes.png");
         eyes->setVisible(true);
         eyes->setColor(engine::Color3B(255, 255, 255));
         return;
     }
-    if (eyes->isVisible()) {
-        if (blinkTimer > 0.25f) {
-            blinkTimer = 0;
-            eyes->setVisible(false);
-        } else if (blinkTimer > 0.1f) {
-            showEyes(eyes, "bird_full_blink.png");
-        }
-    } else if (blinkTimer > blinkInterval) {
-        blinkInterval = randomBlinkInterval();
-        showEyes(eyes, "bird_half_blink.png");
-        blinkTimer = 0;
-        eyes->setVisible(true);
-    }
+    stepBlink(eyes, blinkTimer, blinkInterval, randomBlinkInterval, "bird_full_blink.png", "bird_half_blink.png");
 }
 
 void Bird::OnBeginContact(SpriteEX* other, int) {

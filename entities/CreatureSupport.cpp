@@ -36,39 +36,9 @@ engine::Sprite* makeEnemyMeter() {
 }
 
 b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec) {
-    if (!world || !worldUnlocked(world, "creating a creature body")) return nullptr;
-    b2BodyDef def;
-    def.type = spec.type;
-    def.position = spec.position;
-    def.angle = spec.angleDegrees * kDegreesToRadians;
-    def.bullet = spec.bullet;
-    def.fixedRotation = spec.fixedRotation;
-    def.allowSleep = spec.allowSleep;
-    b2Body* body = world->CreateBody(&def);
-    setBodyEntity(body, entity);
-
     b2PolygonShape box;
     box.SetAsBox(spec.halfWidth, spec.halfHeight);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = spec.density;
-    fixture.friction = spec.friction;
-    fixture.restitution = spec.restitution;
-    fixture.filter.categoryBits = spec.category;
-    fixture.filter.maskBits = spec.mask;
-    body->CreateFixture(&fixture);
-
-    entity->body = body;
-    placeOnBody(entity, body);
-    return body;
-}
-
-void setMaskBits(b2Body* body, uint16_t mask) {
-    b2Fixture* fixture = body ? body->GetFixtureList() : nullptr;
-    if (!fixture) return;
-    b2Filter filter = fixture->GetFilterData();
-    filter.maskBits = mask;
-    fixture->SetFilterData(filter);
+    return makeEntityBody(world, entity, spec, box);
 }
 
 void switchOffBody(SpriteEX* entity) {

@@ -9,6 +9,7 @@
 #include "engine/Actions.h"
 #include "engine/Node.h"
 #include "engine/Sprite.h"
+#include "entities/EntityEffects.h"
 
 class LevelScene;
 class SpriteEX;
@@ -31,23 +32,11 @@ int playCreatureEffect(const std::string& file, float pitch, float gainFactor = 
 // Null (logged) when the picture is missing; the creature then shows no arrow.
 engine::Sprite* makeEnemyMeter();
 
-struct BoxBodySpec {
-    b2BodyType type = b2_staticBody;
-    b2Vec2 position = b2Vec2(0, 0);  // metres
-    float angleDegrees = 0;
-    bool bullet = false;
-    bool fixedRotation = false;
-    bool allowSleep = true;
+struct BoxBodySpec : BodySpec {
     float halfWidth = 0, halfHeight = 0;  // metres
-    float density = 1, friction = 0, restitution = 0;
-    uint16_t category = 0, mask = 0;
 };
-// A body of one box fixture in `world`, linked both ways with `entity`, whose picture is put
-// on it at once: the level's body walk reaches a body made during it only the next frame.
+// A body of one box fixture, made as makeEntityBody makes it.
 b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec);
-
-// Replaces the mask bits of the body's only fixture.
-void setMaskBits(b2Body* body, uint16_t mask);
 
 // Fades the creature out over `seconds`, then calls its doneFading, which marks it done.
 template <typename T>

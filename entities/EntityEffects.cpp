@@ -2,6 +2,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
+#include "engine/TextureCache.h"
 #include "entities/EntityTypes.h"
 #include "entities/SpriteEX.h"
 #include "state/GameData.h"
@@ -21,19 +22,20 @@ const char* shieldZapPicture() {
     return GameData.ShieldType == eShieldAcorn ? "pop.png" : "zap.png";
 }
 
-b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& spec) {
+b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodySpec& spec, const b2Shape& shape) {
+    if (!world || !worldUnlocked(world, "creating an entity body")) return nullptr;
     b2BodyDef def;
     def.type = spec.type;
     def.position = spec.position;
+    def.angle = spec.angleDegrees * kDegreesToRadians;
     def.bullet = spec.bullet;
     def.fixedRotation = spec.fixedRotation;
+    def.allowSleep = spec.allowSleep;
     b2Body* body = world->CreateBody(&def);
     setBodyEntity(body, entity);
 
-    b2CircleShape circle;
-    circle.m_radius = spec.radius;
     b2FixtureDef fixture;
-    fixture.shape = &circle;
+    fixture.shape = &shape;
     fixture.density = spec.density;
     fixture.friction = spec.friction;
     fixture.restitution = spec.restitution;
@@ -46,9 +48,15 @@ b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& s
     return body;
 }
 
+b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& spec) {
+    b2CircleShape circle;
+    circle.m_radius = spec.radius;
+    return makeEntityBody(world, entity, spec, circle);
+}
+
 void placeOnBody(SpriteEX* entity, b2Body* body) {
     entity->setPosition(body->GetPosition().x * GameData.PtmRatio, body->GetPosition().y * GameData.PtmRatio);
-    entity->setRotation(-body->GetAngle() * 57.29578f);
+    entity->setRotation(-body->GetAngle() * kRadiansToDegrees);
 }
 
 namespace {
@@ -63,5 +71,28 @@ void editMask(b2Body* body, uint16_t add, uint16_t remove) {
 
 }  // namespace
 
+void setMaskBits(b2Body* body, uint16_t mask) { editMask(body, mask, static_cast<uint16_t>(~mask)); }
 void addMaskBits(b2Body* body, uint16_t bits) { editMask(body, bits, 0); }
 void removeMaskBits(b2Body* body, uint16_t bits) { editMask(body, 0, bits); }
+
+void showEyePicture(engine::Sprite* eyes, const char* picture) {
+    if (engine::Texture* texture = engine::TextureCache::instance().add(GameData.getResourcePath(picture)))
+        eyes->setTexture(texture);
+}
+
+void stepBlink(engine::Sprite* eyes, float& timer, float& interval, float (*nextInterval)(),
+               const char* fullBlink, const char* halfBlink) {
+    if (eyes->isVisible()) {
+        if (timer > 0.25f) {
+            timer = 0;
+            eyes->setVisible(false);
+        } else if (timer > 0.1f) {
+            showEyePicture(eyes, fullBlink);
+        }
+    } else if (timer > interval) {
+        interval = nextInterval();
+        showEyePicture(eyes, halfBlink);
+        timer = 0;
+        eyes->setVisible(true);
+    }
+}

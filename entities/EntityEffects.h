@@ -1,13 +1,14 @@
 #pragma once
 // Small pieces shared by the entities: the short-lived effect pictures that fade and remove
-// themselves, the one-circle bodies of acorn objects, and mask-bit edits of an entity body's
-// only fixture.
+// themselves, the one-fixture entity bodies, and mask-bit edits of an entity body's only
+// fixture.
 #include <cstdint>
 #include <string>
 
 #include <box2d/box2d.h>
 
 #include "engine/Node.h"
+#include "engine/Sprite.h"
 #include "engine/Types.h"
 
 class SpriteEX;
@@ -20,21 +21,39 @@ void addFadingEffect(engine::Node* layer, const std::string& picture, engine::Ve
 // "zap.png" for every other kind.
 const char* shieldZapPicture();
 
-struct CircleBodySpec {
+// What every one-fixture entity body is made from: the body's kind, place and motion flags,
+// and its fixture's material and collision bits.
+struct BodySpec {
     b2BodyType type = b2_staticBody;
     b2Vec2 position = b2Vec2(0, 0);  // metres
+    float angleDegrees = 0;
     bool bullet = false;
     bool fixedRotation = false;
-    float radius = 0;  // metres
+    bool allowSleep = true;
     float density = 1, friction = 0, restitution = 0;
     uint16_t category = 0, mask = 0;
 };
-// A body of one circle fixture in `world`, linked both ways with `entity`, whose picture is
-// placed on it at once: the level's body walk does not reach a body made during it until the
-// next frame.
+// A body of the one fixture `shape` in `world`, linked both ways with `entity`, whose picture
+// is placed on it at once: the level's body walk does not reach a body made during it until
+// the next frame. Null (logged) while the world is stepping, and null without a world.
+b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodySpec& spec, const b2Shape& shape);
+
+struct CircleBodySpec : BodySpec {
+    float radius = 0;  // metres
+};
 b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& spec);
 // The picture at its body's position (pixels) and angle (degrees, clockwise).
 void placeOnBody(SpriteEX* entity, b2Body* body);
 
+// Edits of the mask bits of the body's only fixture; nothing without a body or fixture.
+void setMaskBits(b2Body* body, uint16_t mask);
 void addMaskBits(b2Body* body, uint16_t bits);
+
+// One frame of a living creature's blink on its `eyes` picture, by `timer` (seconds since the
+// last change): shown eyes go to `fullBlink` after 0.1 s and hide after 0.25 s; hidden eyes
+// come back as `halfBlink` once `interval` has passed, and a new interval is drawn then.
+void stepBlink(engine::Sprite* eyes, float& timer, float& interval, float (*nextInterval)(),
+               const char* fullBlink, const char* halfBlink);
+// Puts the picture (through the resource folder) on `eyes`; nothing when it is missing.
+void showEyePicture(engine::Sprite* eyes, const char* picture);
 void removeMaskBits(b2Body* body, uint16_t bits);

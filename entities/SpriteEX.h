@@ -65,8 +65,10 @@ public:
     void doneFlashing();
 };
 
-// Degrees to radians, the factor the bodies' angles are converted with.
+// The factors the bodies' angles (radians) and the pictures' rotations (degrees) are
+// converted with.
 constexpr float kDegreesToRadians = 0.017453292f;
+constexpr float kRadiansToDegrees = 57.29578f;
 
 // The entity a body carries, or null. Box2D keeps the user data as an integer.
 SpriteEX* bodyEntity(b2Body* body);

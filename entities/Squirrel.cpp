@@ -21,7 +21,6 @@
 
 namespace {
 
-constexpr float kRadToDeg = 57.29578f;
 constexpr float kMetre = static_cast<float>(kPointsPerMetre);
 constexpr uint16_t kStartMask = eCategoryEnemy | eCategoryBlock | eCategoryAcorn | eCategoryWall;
 
@@ -42,7 +41,7 @@ float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.
 
 // Degrees from the squirrel toward p: 0 straight down, 180 straight up, positive to the left.
 float aimDegrees(engine::Vec2 squirrel, engine::Vec2 p) {
-    return std::atan2(squirrel.x - p.x, squirrel.y - p.y) * kRadToDeg;
+    return std::atan2(squirrel.x - p.x, squirrel.y - p.y) * kRadiansToDegrees;
 }
 
 engine::Sprite* pictureSprite(const char* picture) {
@@ -285,7 +284,7 @@ void Squirrel::OnContact(SpriteEX* other) {
         }
         deathHandled = true;
         const b2Vec2 p = body->GetPosition();
-        SetTransform(p.x, p.y + 0.8f, body->GetAngle() * kRadToDeg);
+        SetTransform(p.x, p.y + 0.8f, body->GetAngle() * kRadiansToDegrees);
     }
 }
 
@@ -460,7 +459,7 @@ void Squirrel::OnTick() {
             if (!isDead()) SetAngularVelocity(0.4f * w);
         }
         if (!grounded && !standingNow && !isDead() && blockContactCount <= 0 && std::fabs(u.y) > 1.5f) {
-            float a = body->GetAngle() * kRadToDeg;
+            float a = body->GetAngle() * kRadiansToDegrees;
             if (!isFlipX()) {
                 if (a < -55)
                     a += 5.5f;
@@ -514,28 +513,12 @@ void Squirrel::upDateEyes() {
         eyes->setFlipX(false);
         eyes->setPosition({0, 22 * S});
     }
-    auto& textures = engine::TextureCache::instance();
-    auto show = [&](const char* picture) {
-        if (engine::Texture* texture = textures.add(GameData.getResourcePath(picture))) eyes->setTexture(texture);
-    };
     if (isDead()) {
-        show("eyes_dead.png");
+        showEyePicture(eyes, "eyes_dead.png");
         eyes->setVisible(true);
         return;
     }
-    if (eyes->isVisible()) {
-        if (blinkTimer > 0.25f) {
-            blinkTimer = 0;
-            eyes->setVisible(false);
-        } else if (blinkTimer > 0.1f) {
-            show("eyes_full_blink.png");
-        }
-    } else if (blinkTimer > blinkInterval) {
-        blinkInterval = newBlinkInterval();
-        show("eyes_half_blink.png");
-        blinkTimer = 0;
-        eyes->setVisible(true);
-    }
+    stepBlink(eyes, blinkTimer, blinkInterval, newBlinkInterval, "eyes_full_blink.png", "eyes_half_blink.png");
 }
 
 // ---------------------------------------------------------------- shield
@@ -784,7 +767,7 @@ void Squirrel::calcThrowType(engine::Vec2 p) {
             const float ptm = GameData.PtmRatio;
             const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
             const float d = distance(s, p);
-            const float b = (aimAngle + 4) / kRadToDeg;
+            const float b = (aimAngle + 4) / kRadiansToDegrees;
             throwAcorn({s.x - d * std::sin(b), s.y - d * std::cos(b)});
             return;
         }
@@ -821,7 +804,7 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
                 layer->addChild(acorn, 98);
                 b2CircleShape circle;
                 circle.m_radius = 0.55f * acorn->textureRect().size.height / ptm;
-                const float a = aimAngle / kRadToDeg;
+                const float a = aimAngle / kRadiansToDegrees;
                 b2Body* thrown = addAcornBody(layer->world, acorn, circle, bomb ? 15.0f : 2.0f,
                                               eCategoryEnemy | eCategorySquirrel | eCategoryWall,
                                               {b.x - 0.3f * r * std::sin(a), b.y - 0.3f * r * std::cos(a)}, 0, true);
@@ -853,7 +836,7 @@ void Squirrel::dropAcorn() {
     layer->addChild(acorn, 98);
     b2PolygonShape box;
     box.SetAsBox(0.01f, 0.01f);
-    const float angle = static_cast<float>(randomBelow(180) + 1) / kRadToDeg;
+    const float angle = static_cast<float>(randomBelow(180) + 1) / kRadiansToDegrees;
     b2Body* dropped = addAcornBody(layer->world, acorn, box, 2, eCategoryWall, body->GetPosition(), angle, false);
     const float s = static_cast<float>(randomBelow(6) - 4);
     dropped->SetAngularVelocity(s);

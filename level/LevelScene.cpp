@@ -8,6 +8,7 @@
 #include "engine/Transition.h"
 #include "entities/Acorn.h"
 #include "entities/Character.h"
+#include "entities/EntityEffects.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
 #include "entities/Squirrel.h"
@@ -16,7 +17,6 @@
 namespace {
 const char* const kPinchZoomYes = "event_message_enable_pinchzoom_yes";
 const char* const kPinchZoomNo = "event_message_enable_pinchzoom_no";
-constexpr float kRadiansToDegrees = 57.29578f;
 }  // namespace
 
 LevelScene::LevelScene() {
@@ -157,7 +157,6 @@ void LevelScene::checkCollisions(b2Vec2) {
 }
 
 void LevelScene::moveBodies(b2Vec2, float dt) {
-    const float ptm = GameData.PtmRatio;
     b2Body* next = nullptr;
     for (b2Body* body = world->GetBodyList(); body; body = next) {
         // The entity may unlink or disable its body; the list link is read beforehand.
@@ -166,9 +165,7 @@ void LevelScene::moveBodies(b2Vec2, float dt) {
         if (!entity) continue;
         engine::RefPtr<SpriteEX> keep(entity);
         entity->frameDt = dt;
-        const b2Vec2& p = body->GetPosition();
-        entity->setPosition({p.x * ptm, p.y * ptm});
-        entity->setRotation(-body->GetAngle() * kRadiansToDegrees);
+        placeOnBody(entity, body);
         if (entity->tag() == eTagKey) {
             Acorn* key = dynamic_cast<Acorn*>(entity);
             if (key && key->keyTaken) onKeyCollected(key);
