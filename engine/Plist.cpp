@@ -100,11 +100,20 @@ bool scalarText(const xmlNode* element, std::string& out) {
 
 Ref* convert(xmlNode* element, int depth);
 
-bool fillDictionary(Dictionary* dict, xmlNode* element, int depth) {
-    xmlNode* node = element->children;
-    while (true) {
+// Calls `take` on each element child of `element` in turn; `take` may move the node on to a
+// later sibling it used. False when `take` refuses one or anything but blanks, comments or
+// processing instructions stands between them.
+template <typename Take>
+bool eachElement(xmlNode* element, Take take) {
+    for (xmlNode* node = element->children;; node = node->next) {
         if (!nextElement(node)) return false;
         if (!node) return true;
+        if (!take(node)) return false;
+    }
+}
+
+bool fillDictionary(Dictionary* dict, xmlNode* element, int depth) {
+    return eachElement(element, [&](xmlNode*& node) {
         if (!named(node, "key")) return false;
         std::string key;
         if (!scalarText(node, key)) return false;
@@ -114,21 +123,31 @@ bool fillDictionary(Dictionary* dict, xmlNode* element, int depth) {
         if (!value) return false;
         dict->setObject(value, key);
         value->release();
-        node = node->next;
-    }
+        return true;
+    });
 }
 
 bool fillArray(Array* array, xmlNode* element, int depth) {
-    xmlNode* node = element->children;
-    while (true) {
-        if (!nextElement(node)) return false;
-        if (!node) return true;
+    return eachElement(element, [&](xmlNode*& node) {
         Ref* value = convert(node, depth + 1);
         if (!value) return false;
         array->add(value);
         value->release();
-        node = node->next;
-    }
+        return true;
+    });
+}
+
+// `object` when it was filled; otherwise it is released and null comes back.
+Ref* keepIfFilled(Ref* object, bool filled) {
+    if (filled) return object;
+    object->release();
+    return nullptr;
+}
+
+Ref* newString(const std::string& text) {
+    auto* s = new String();
+    s->init(text);
+    return s;
 }
 
 // A new object holding one reference, or null when the element is not valid plist.
@@ -136,34 +155,22 @@ Ref* convert(xmlNode* element, int depth) {
     if (depth > kMaxDepth) return nullptr;
     if (named(element, "dict")) {
         auto* dict = new Dictionary();
-        if (!fillDictionary(dict, element, depth)) {
-            dict->release();
-            return nullptr;
-        }
-        return dict;
+        return keepIfFilled(dict, fillDictionary(dict, element, depth));
     }
     if (named(element, "array")) {
         auto* array = new Array();
-        if (!fillArray(array, element, depth)) {
-            array->release();
-            return nullptr;
-        }
-        return array;
+        return keepIfFilled(array, fillArray(array, element, depth));
     }
     if (named(element, "true") || named(element, "false")) {
         xmlNode* inside = element->children;
         if (!nextElement(inside) || inside) return nullptr;
-        auto* s = new String();
-        s->init(named(element, "true") ? "true" : "false");
-        return s;
+        return newString(named(element, "true") ? "true" : "false");
     }
     if (named(element, "string") || named(element, "integer") || named(element, "real") ||
         named(element, "date") || named(element, "data")) {
         std::string text;
         if (!scalarText(element, text)) return nullptr;
-        auto* s = new String();
-        s->init(text);
-        return s;
+        return newString(text);
     }
     return nullptr;
 }
@@ -212,11 +219,8 @@ Dictionary* loadOwned(const uint8_t* data, size_t size, const std::string& label
 
 Dictionary* dictionaryFromPlistOwned(const std::string& path) {
     auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);
-    if (!bytes) {
-        log("plist: cannot read %s", path.c_str());
-        return new Dictionary();
-    }
-    return loadOwned(bytes->data(), bytes->size(), path);
+    // A missing file reads as no bytes: logged, and an empty dictionary.
+    return bytes ? loadOwned(bytes->data(), bytes->size(), path) : loadOwned(nullptr, 0, path);
 }
 
 Dictionary* dictionaryFromPlist(const std::string& path) {
