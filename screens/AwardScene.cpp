@@ -10,7 +10,6 @@
 #include "engine/Log.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/String.h"
 #include "frontend/LevelCompletedScene.h"
@@ -19,6 +18,7 @@
 #include "frontend/WorldMenuScene.h"
 #include "platform/MessageBox.h"
 #include "screens/GameLinks.h"
+#include "screens/SideScreen.h"
 #include "state/GameData.h"
 
 namespace {
@@ -77,11 +77,7 @@ engine::Sprite* medalFrame(const std::string& medal) { return makePicture("Award
 
 AwardScene* AwardScene::create() { return engine::createWith<AwardScene>(); }
 
-engine::Scene* AwardScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (AwardScene* layer = AwardScene::create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* AwardScene::scene() { return sceneWith<AwardScene>(); }
 
 bool AwardScene::init() {
     if (!Layer::init()) return false;

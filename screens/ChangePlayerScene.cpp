@@ -3,11 +3,11 @@
 #include "engine/Director.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "frontend/ScreenPieces.h"
 #include "screens/SettingsScene.h"
+#include "screens/SideScreen.h"
 #include "state/GameData.h"
 
 namespace {
@@ -24,11 +24,7 @@ engine::Sprite* skinPicture(int skin, float scale) {
 
 ChangePlayerScene* ChangePlayerScene::create() { return engine::createWith<ChangePlayerScene>(); }
 
-engine::Scene* ChangePlayerScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (ChangePlayerScene* layer = ChangePlayerScene::create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* ChangePlayerScene::scene() { return sceneWith<ChangePlayerScene>(); }
 
 bool ChangePlayerScene::init() {
     if (!Layer::init()) return false;

@@ -1,15 +1,11 @@
 #include "screens/CreditsScene.h"
 
-#include "engine/Scene.h"
 #include "screens/GameLinks.h"
+#include "screens/SideScreen.h"
 
 CreditsScene* CreditsScene::create() { return engine::createWith<CreditsScene>(); }
 
-engine::Scene* CreditsScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (CreditsScene* layer = CreditsScene::create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* CreditsScene::scene() { return sceneWith<CreditsScene>(); }
 
 const std::vector<LinkEntry>& CreditsScene::entries() {
     static const std::vector<LinkEntry> credits = {

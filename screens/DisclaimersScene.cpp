@@ -1,15 +1,11 @@
 #include "screens/DisclaimersScene.h"
 
-#include "engine/Scene.h"
 #include "screens/GameLinks.h"
+#include "screens/SideScreen.h"
 
 DisclaimersScene* DisclaimersScene::create() { return engine::createWith<DisclaimersScene>(); }
 
-engine::Scene* DisclaimersScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (DisclaimersScene* layer = DisclaimersScene::create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* DisclaimersScene::scene() { return sceneWith<DisclaimersScene>(); }
 
 const std::vector<LinkEntry>& DisclaimersScene::entries() {
     static const std::vector<LinkEntry> disclaimers = {

@@ -8,12 +8,12 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/SystemLabel.h"
 #include "frontend/ScreenPieces.h"
 #include "frontend/WorldMenuScene.h"
+#include "screens/SideScreen.h"
 #include "state/GameData.h"
 
 namespace {
@@ -28,11 +28,7 @@ constexpr unsigned kHandRounds = 100000;
 
 InstructionScene* InstructionScene::create() { return engine::createWith<InstructionScene>(); }
 
-engine::Scene* InstructionScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (InstructionScene* layer = InstructionScene::create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* InstructionScene::scene() { return sceneWith<InstructionScene>(); }
 
 bool InstructionScene::init() {
     if (!Layer::init()) return false;

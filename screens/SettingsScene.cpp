@@ -7,7 +7,6 @@
 #include "engine/Menu.h"
 #include "engine/MenuItem.h"
 #include "engine/NotificationCenter.h"
-#include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
@@ -18,6 +17,7 @@
 #include "platform/MessageBox.h"
 #include "screens/ChangePlayerScene.h"
 #include "screens/GameLinks.h"
+#include "screens/SideScreen.h"
 #include "state/GameData.h"
 
 namespace {
@@ -73,11 +73,7 @@ std::string zoomText(float value) { return string_format("%d%%", static_cast<int
 
 SettingsScene* SettingsScene::create() { return engine::createWith<SettingsScene>(); }
 
-engine::Scene* SettingsScene::scene() {
-    engine::Scene* scene = engine::Scene::create();
-    if (SettingsScene* layer = SettingsScene::create()) scene->addChild(layer, 0);
-    return scene;
-}
+engine::Scene* SettingsScene::scene() { return sceneWith<SettingsScene>(); }
 
 SettingsScene::SettingsScene() {
     engine::NotificationCenter& centre = engine::NotificationCenter::instance();
@@ -327,29 +323,31 @@ void SettingsScene::updateSlider(engine::Vec2 point) {
     gameScale_ = value;
 }
 
-void SettingsScene::updateMusicSlider(engine::Vec2 point) {
-    const SettingsSliderSpec spec = musicSliderSpec();
+bool SettingsScene::stepVolumeSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& volume,
+                                     bool on, void (CGameData::*turnOn)(bool), engine::SpriteMenuItem* toggle,
+                                     const char* onPicture) {
     float value = 0;
-    if (!stepSlider(spec, point, value)) return;
+    if (!stepSlider(spec, point, value)) return false;
     showSliderValue(spec, volumeText(value));
-    GameData.MusicVolume = value / 10;
-    if (!GameData.MusicOn) {
-        GameData.put_MusicOn(true);
-        setImages(musicMuteItem, "music_on.png");
+    volume = value / 10;
+    // Moving a volume switches its sound on, even at 0.
+    if (!on) {
+        (GameData.*turnOn)(true);
+        setImages(toggle, onPicture);
     }
-    engine::AudioEngine::instance().setMusicVolume(GameData.MusicVolume);
+    return true;
 }
 
+void SettingsScene::updateMusicSlider(engine::Vec2 point) {
+    if (stepVolumeSlider(musicSliderSpec(), point, GameData.MusicVolume, GameData.MusicOn, &CGameData::put_MusicOn,
+                         musicMuteItem, "music_on.png"))
+        engine::AudioEngine::instance().setMusicVolume(GameData.MusicVolume);
+}
+
+// The new gain applies to the next effect; nothing is played here.
 void SettingsScene::updateSoundFXSlider(engine::Vec2 point) {
-    const SettingsSliderSpec spec = soundSliderSpec();
-    float value = 0;
-    if (!stepSlider(spec, point, value)) return;
-    showSliderValue(spec, volumeText(value));
-    GameData.SoundFxVolume = value / 10;
-    if (!GameData.SoundOn) {
-        GameData.put_SoundOn(true);
-        setImages(soundMuteItem, "sound_on.png");
-    }
+    stepVolumeSlider(soundSliderSpec(), point, GameData.SoundFxVolume, GameData.SoundOn, &CGameData::put_SoundOn,
+                     soundMuteItem, "sound_on.png");
 }
 
 void SettingsScene::saveSliderSettings() {

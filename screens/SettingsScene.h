@@ -14,6 +14,7 @@ class Scene;
 class SpriteMenuItem;
 class Touch;
 }  // namespace engine
+class CGameData;
 
 // One settings slider: its children's tags and its value range.
 struct SettingsSliderSpec {
@@ -93,6 +94,10 @@ private:
     // Moves the row's knob to the point when it lies in the hit rectangle (edges included)
     // and gives its value; false when the point is outside.
     bool stepSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& value);
+    // A volume row's step: the value text, the volume (a tenth of the value), and the
+    // switch turned on when it was off.
+    bool stepVolumeSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& volume, bool on,
+                          void (CGameData::*turnOn)(bool), engine::SpriteMenuItem* toggle, const char* onPicture);
     void showSliderValue(const SettingsSliderSpec& spec, const std::string& text);
     void startLater(void (SettingsScene::*work)());
 
