@@ -1,11 +1,18 @@
 // The settings screen: sky backdrop, switches, rewards switch, the reset and unlock questions,
 // the sliders, and the character choice.
+#include <functional>
+
 #include "engine/Actions.h"
 #include "engine/AudioEngine.h"
 #include "engine/Layer.h"
 #include "engine/NotificationCenter.h"
+#include "engine/View.h"
 #include "frontend/WorldMenuScene.h"
+#include "screens/AwardScene.h"
 #include "screens/ChangePlayerScene.h"
+#include "screens/CreditsScene.h"
+#include "screens/DisclaimersScene.h"
+#include "screens/InstructionScene.h"
 #include "screens/SettingsScene.h"
 #include "tests/screens/ScreensTestSupport.h"
 
@@ -69,6 +76,60 @@ TEST_F(SettingsSceneTest, SkyBandsSpanTheWindowWithTheHazeAtItsZ) {
         EXPECT_FLOAT_EQ(sky[2]->position().y + sky[2]->contentSize().height, sky[0]->position().y);
         EXPECT_FLOAT_EQ(sky[0]->position().y + sky[0]->contentSize().height, H);
     }
+}
+
+TEST_F(SettingsSceneTest, EachSideScreenPutsTheSkyFirstWithItsHazeZ) {
+    struct Case {
+        const char* screen;
+        std::function<engine::Scene*()> make;
+        int hazeZ;
+    } cases[] = {
+        {"settings", [] { return SettingsScene::scene(); }, 0},
+        {"squirrels", [] { return ChangePlayerScene::scene(); }, 0},
+        {"instructions", [] { return InstructionScene::scene(); }, 1},
+        {"credits", [] { return CreditsScene::scene(); }, 1},
+        {"disclaimers", [] { return DisclaimersScene::scene(); }, 1},
+        {"achievements", [] { return AwardScene::scene(); }, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        engine::Director::instance().reset();
+        engine::Node* screen = runScreen<engine::Node>(c.make());
+        ASSERT_NE(screen, nullptr);
+        // The bands come before everything else the screen adds at their z; only the haze
+        // band (the one fading to transparent) may sit higher.
+        int bands = 0;
+        bool otherSeen = false;
+        for (engine::Node* child : screen->children()) {
+            auto* band = dynamic_cast<engine::GradientLayer*>(child);
+            if (!band) {
+                if (child->zOrder() == 0) otherSeen = true;
+                continue;
+            }
+            ++bands;
+            EXPECT_EQ(band->zOrder(), band->endOpacity() == 0 ? c.hazeZ : 0);
+            if (band->zOrder() == 0) {
+                EXPECT_FALSE(otherSeen);
+            }
+        }
+        EXPECT_EQ(bands, 4);
+    }
+}
+
+TEST_F(SettingsSceneTest, ZoomRangeFollowsTheWindowHeight) {
+    for (float height : {767.0f, 768.0f}) {
+        SCOPED_TRACE(height);
+        engine::Director::instance().reset();
+        engine::View::shared().setFrameSize(1024, height);
+        const SettingsSliderSpec spec = SettingsScene::gameScaleSliderSpec();
+        EXPECT_FLOAT_EQ(spec.minimum, height < 768 ? 0.7f : 0.5f);
+        EXPECT_FLOAT_EQ(spec.minimum + spec.range, 1.0f);
+        SettingsScene* settings = open();
+        // The left end of the rectangle: frame at W/2 - 80 = 432, rectangle 90 wide each side.
+        drag(432 - 90, height / 2 - 30);
+        EXPECT_EQ(labelText(settings, 1), height < 768 ? "70%" : "50%");
+    }
+    engine::View::shared().setFrameSize(480, 320);
 }
 
 TEST_F(SettingsSceneTest, SwitchesStoreAndMirrorIntoTheGameData) {
