@@ -23,6 +23,8 @@ namespace entity_test {
 class CreatureTest : public LevelTest {
 protected:
     void SetUp() override {
+        creatureData_.keep(GameData.Score, GameData.EnemiesKilled, GameData.EnemyCount, GameData.EnemiesActive,
+                           GameData.GroundLevel, GameData.LevelWidth, GameData.WidthScale);
         LevelTest::SetUp();
         creature_test::writeCreaturePictures(assets_);
         level->world->SetGravity(b2Vec2(0, 0));
@@ -38,13 +40,7 @@ protected:
     }
     void TearDown() override {
         engine::Random::setBackend(nullptr);
-        GameData.Score = score_;
-        GameData.EnemiesKilled = killed_;
-        GameData.EnemyCount = count_;
-        GameData.EnemiesActive = active_;
-        GameData.GroundLevel = ground_;
-        GameData.LevelWidth = width_;
-        GameData.WidthScale = widthScale_;
+        creatureData_.restore();
         LevelTest::TearDown();
     }
 
@@ -106,10 +102,7 @@ public:
     // What the level's body walk does for one entity.
     void tick(SpriteEX* e, float dt = kFrame) {
         e->frameDt = dt;
-        if (e->body) {
-            e->setPosition(e->body->GetPosition().x * GameData.PtmRatio, e->body->GetPosition().y * GameData.PtmRatio);
-            e->setRotation(-e->body->GetAngle() * 57.29578f);
-        }
+        if (e->body) placeOnBody(e, e->body);
         e->OnTick();
     }
     void ticks(SpriteEX* e, int n) {
@@ -126,9 +119,7 @@ public:
     engine::FakeRandom random;
 
 private:
-    int score_ = GameData.Score, killed_ = GameData.EnemiesKilled, count_ = GameData.EnemyCount;
-    bool active_ = GameData.EnemiesActive;
-    float ground_ = GameData.GroundLevel, width_ = GameData.LevelWidth, widthScale_ = GameData.WidthScale;
+    game_test::KeptValues creatureData_;
 };
 
 }  // namespace entity_test

@@ -11,50 +11,25 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/String.h"
+#include "entities/EntityEffects.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
 #include "state/GameData.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GameTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace entity_test {
 
 constexpr float kFrame = 1.0f / 60;
 
-// The game data fields the entities read, put back after each test.
-struct GameDataSnapshot {
-    GameDataSnapshot()
-        : scale(GameData.Scale), ptm(GameData.PtmRatio), soundOn(GameData.SoundOn),
-          fxVolume(GameData.SoundFxVolume), weapon(GameData.Weapon), shield(GameData.ShieldType),
-          levelHeight(GameData.LevelHeight), levelEnding(GameData.LevelEnding),
-          goldenNear(GameData.GoldenAcornNear), lock(GameData.LockSprite),
-          folder(GameData.ResourceFolder) {}
-    ~GameDataSnapshot() {
-        GameData.Scale = scale;
-        GameData.PtmRatio = ptm;
-        GameData.SoundOn = soundOn;
-        GameData.SoundFxVolume = fxVolume;
-        GameData.Weapon = weapon;
-        GameData.ShieldType = shield;
-        GameData.LevelHeight = levelHeight;
-        GameData.LevelEnding = levelEnding;
-        GameData.GoldenAcornNear = goldenNear;
-        GameData.LockSprite = lock;
-        GameData.ResourceFolder = folder.get();
-    }
-    float scale, ptm;
-    bool soundOn;
-    float fxVolume;
-    int weapon, shield;
-    float levelHeight;
-    bool levelEnding, goldenNear;
-    engine::Node* lock;
-    engine::RefPtr<engine::String> folder;
-};
-
 class EntityTest : public engine::test::HeadlessTest {
 protected:
     void SetUp() override {
+        // The game data fields the entities read, put back after each test.
+        saved_.keep(GameData.Scale, GameData.PtmRatio, GameData.SoundOn, GameData.SoundFxVolume, GameData.Weapon,
+                    GameData.ShieldType, GameData.LevelHeight, GameData.LevelEnding, GameData.GoldenAcornNear,
+                    GameData.LockSprite, GameData.ResourceFolder);
         HeadlessTest::SetUp();
         GameData.ResourceFolder = engine::String::create("");
         GameData.Scale = 1;
@@ -71,7 +46,7 @@ protected:
     void TearDown() override {
         scene_ = nullptr;
         world_.reset();
-        GameData.ResourceFolder = saved_.folder.get();
+        saved_.restore();
         HeadlessTest::TearDown();
     }
 
@@ -94,23 +69,7 @@ protected:
     // A box body of half sizes hx × hy metres at (x, y), carrying `entity` (or nothing).
     b2Body* addBox(SpriteEX* entity, b2BodyType type, float x, float y, float hx, float hy,
                    uint16_t category = 0xFFFF, uint16_t mask = 0xFFFF) {
-        b2BodyDef def;
-        def.type = type;
-        def.position.Set(x, y);
-        b2Body* body = world().CreateBody(&def);
-        b2PolygonShape shape;
-        shape.SetAsBox(hx, hy);
-        b2FixtureDef fixture;
-        fixture.shape = &shape;
-        fixture.density = 1;
-        fixture.filter.categoryBits = category;
-        fixture.filter.maskBits = mask;
-        body->CreateFixture(&fixture);
-        if (entity) {
-            setBodyEntity(body, entity);
-            entity->body = body;
-        }
-        return body;
+        return game_test::addTestBox(world(), entity, type, x, y, hx, hy, category, mask);
     }
 
     // One frame of play: the world step, then the walks the level does after it.
@@ -133,8 +92,7 @@ protected:
             b2Body* next = body->GetNext();
             if (SpriteEX* e = bodyEntity(body)) {
                 e->frameDt = dt;
-                e->setPosition(body->GetPosition().x * GameData.PtmRatio, body->GetPosition().y * GameData.PtmRatio);
-                e->setRotation(-body->GetAngle() * 57.29578f);
+                placeOnBody(e, body);
                 e->OnTick();
             }
             body = next;
@@ -147,7 +105,7 @@ protected:
         headless().step(dt);
     }
 
-    GameDataSnapshot saved_;
+    game_test::KeptValues saved_;
     engine::test::AssetTree assets_;
     engine::RefPtr<engine::Scene> scene_;
     MyContactListener listener_;

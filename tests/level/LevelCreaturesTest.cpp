@@ -20,11 +20,11 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         creature_test::writeCreaturePictures(assets_);
-        saved_.weapon = GameData.Weapon;
+        weapon_.keep(GameData.Weapon);
         GameData.Weapon = eWeaponSingle;
     }
     void TearDown() override {
-        GameData.Weapon = saved_.weapon;
+        weapon_.restore();
         LevelTest::TearDown();
     }
     template <typename T>
@@ -46,9 +46,7 @@ protected:
         body->SetLinearVelocity(v);
         return acorn;
     }
-    struct {
-        int weapon = 0;
-    } saved_;
+    game_test::KeptValues weapon_;
 };
 
 TEST_F(LevelCreaturesTest, ReaderPlacesEveryCreatureAndSkipsThoseWithoutPictures) {

@@ -21,6 +21,7 @@
 #include "level/LevelScene.h"
 #include "state/GameData.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GameTestSupport.h"
 #include "tests/support/Headless.h"
 
 #include "entities/Squirrel.h"
@@ -60,14 +61,8 @@ class LevelTest : public engine::test::HeadlessTest {
 protected:
     void SetUp() override {
         HeadlessTest::SetUp();
-        saved_.folder = GameData.ResourceFolder;
-        saved_.db = GameData.Database;
-        saved_.scale = GameData.Scale;
-        saved_.ptm = GameData.PtmRatio;
-        saved_.world = GameData.CurrentWorld;
-        saved_.level = GameData.CurrentLevel;
-        saved_.musicOn = GameData.MusicOn;
-        saved_.soundOn = GameData.SoundOn;
+        saved_.keep(GameData.ResourceFolder, GameData.Database, GameData.Scale, GameData.PtmRatio,
+                    GameData.CurrentWorld, GameData.CurrentLevel, GameData.MusicOn, GameData.SoundOn);
         GameData.ResourceFolder = engine::String::create("");
         GameData.Scale = 1;
         GameData.PtmRatio = 32;
@@ -88,15 +83,7 @@ protected:
         engine::Director::instance().reset();
         engine::Dialogs::reset();
         delete GameData.Database;
-        GameData.Database = saved_.db;
-        GameData.ResourceFolder = saved_.folder.get();
-        saved_.folder = nullptr;
-        GameData.Scale = saved_.scale;
-        GameData.PtmRatio = saved_.ptm;
-        GameData.CurrentWorld = saved_.world;
-        GameData.CurrentLevel = saved_.level;
-        GameData.MusicOn = saved_.musicOn;
-        GameData.SoundOn = saved_.soundOn;
+        saved_.restore();
         GameData.LockSprite = nullptr;
         GameData.LevelEnding = false;
         HeadlessTest::TearDown();
@@ -125,20 +112,8 @@ protected:
         hero->health = 3;
         hero->setTag(eTagSquirrel);
         level_->addChild(hero, 99);
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(x, y);
-        b2Body* body = level_->world->CreateBody(&def);
-        b2PolygonShape box;
-        box.SetAsBox(0.4f, 0.4f);
-        b2FixtureDef fixture;
-        fixture.shape = &box;
-        fixture.density = 1;
-        fixture.filter.categoryBits = eCategorySquirrel;
-        fixture.filter.maskBits = eCategoryBlock | eCategoryWall | eCategoryAcorn;
-        body->CreateFixture(&fixture);
-        setBodyEntity(body, hero);
-        hero->body = body;
+        addBox(hero, b2_dynamicBody, x, y, 0.4f, 0.4f, eCategorySquirrel,
+               eCategoryBlock | eCategoryWall | eCategoryAcorn);
         level_->squirrel = hero;
         return hero;
     }
@@ -146,23 +121,7 @@ protected:
     // A box body carrying `entity` in the level's world.
     b2Body* addBox(SpriteEX* entity, b2BodyType type, float x, float y, float hx, float hy,
                    uint16_t category = 0xFFFF, uint16_t mask = 0xFFFF) {
-        b2BodyDef def;
-        def.type = type;
-        def.position.Set(x, y);
-        b2Body* body = level_->world->CreateBody(&def);
-        b2PolygonShape shape;
-        shape.SetAsBox(hx, hy);
-        b2FixtureDef fixture;
-        fixture.shape = &shape;
-        fixture.density = 1;
-        fixture.filter.categoryBits = category;
-        fixture.filter.maskBits = mask;
-        body->CreateFixture(&fixture);
-        if (entity) {
-            setBodyEntity(body, entity);
-            entity->body = body;
-        }
-        return body;
+        return game_test::addTestBox(*level_->world, entity, type, x, y, hx, hy, category, mask);
     }
 
     void step(int frames = 1) { headless().stepFrames(frames, kFrame); }
@@ -198,13 +157,7 @@ protected:
 
     engine::Node* hud(int tag) const { return level_ && level_->parent() ? level_->parent()->childByTag(tag) : nullptr; }
 
-    struct Saved {
-        engine::RefPtr<engine::String> folder;
-        SQLiteDatabase* db = nullptr;
-        float scale = 1, ptm = 32;
-        int world = 0, level = 0;
-        bool musicOn = false, soundOn = false;
-    } saved_;
+    game_test::KeptValues saved_;
     engine::test::AssetTree assets_;
     engine::ScriptedDialogs dialogs_;
     std::string dbPath_;

@@ -17,8 +17,8 @@ class PlayExtrasTest : public LevelTest {
 protected:
     void SetUp() override {
         LevelTest::SetUp();
-        saved2_ = {GameData.PinchZoom, GameData.MusicVolume, GameData.SoundFxVolume, GameData.LevelWidth,
-                   GameData.LevelHeight, GameData.Weapon, GameData.LevelMusic, GameData.WidthScale};
+        extras_.keep(GameData.PinchZoom, GameData.MusicVolume, GameData.SoundFxVolume, GameData.LevelWidth,
+                     GameData.LevelHeight, GameData.Weapon, GameData.LevelMusic, GameData.WidthScale);
         GameData.PinchZoom = false;
         GameData.MusicVolume = 0.5f;
         GameData.SoundFxVolume = 0.7f;
@@ -34,14 +34,7 @@ protected:
         assets_.write("Audio/song.mp3", "ID3");
     }
     void TearDown() override {
-        GameData.PinchZoom = saved2_.pinch;
-        GameData.MusicVolume = saved2_.music;
-        GameData.SoundFxVolume = saved2_.fx;
-        GameData.LevelWidth = saved2_.width;
-        GameData.LevelHeight = saved2_.height;
-        GameData.Weapon = saved2_.weapon;
-        GameData.LevelMusic = saved2_.levelMusic;
-        GameData.WidthScale = saved2_.widthScale;
+        extras_.restore();
         GameData.Score = 0;
         GameData.EnemyCount = 0;
         GameData.EnemiesKilled = 0;
@@ -75,13 +68,7 @@ protected:
     }
     engine::RecordingAudioBackend* audio() const { return engine::AudioEngine::instance().recorder(); }
 
-    struct Saved2 {
-        bool pinch = false;
-        float music = 0, fx = 0, width = 0, height = 0;
-        int weapon = 0;
-        std::string levelMusic;
-        float widthScale = 1;
-    } saved2_;
+    game_test::KeptValues extras_;
 };
 
 }  // namespace level_test

@@ -57,19 +57,12 @@ protected:
     void SetUp() override {
         LevelTest::SetUp();
         writeSquirrelPictures(assets_);
-        savedWeapon_ = GameData.Weapon;
-        savedPinch_ = GameData.PinchZoom;
-        savedFx_ = GameData.SoundFxVolume;
-        savedLevelWidth_ = GameData.LevelWidth;
-        savedLevelHeight_ = GameData.LevelHeight;
+        squirrelData_.keep(GameData.Weapon, GameData.PinchZoom, GameData.SoundFxVolume, GameData.LevelWidth,
+                           GameData.LevelHeight);
         GameData.SoundFxVolume = 1;
     }
     void TearDown() override {
-        GameData.Weapon = savedWeapon_;
-        GameData.PinchZoom = savedPinch_;
-        GameData.SoundFxVolume = savedFx_;
-        GameData.LevelWidth = savedLevelWidth_;
-        GameData.LevelHeight = savedLevelHeight_;
+        squirrelData_.restore();
         LevelTest::TearDown();
     }
 
@@ -130,10 +123,7 @@ protected:
         return n;
     }
 
-    int savedWeapon_ = 0;
-    bool savedPinch_ = false;
-    float savedFx_ = 1;
-    float savedLevelWidth_ = 0, savedLevelHeight_ = 0;
+    game_test::KeptValues squirrelData_;
 };
 
 }  // namespace squirrel_test
