@@ -12,7 +12,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/String.h"
-#include "frontend/LaterScreens.h"
+#include "frontend/ScreenLinks.h"
 #include "frontend/ScreenPieces.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"

@@ -13,7 +13,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/String.h"
-#include "frontend/LaterScreens.h"
+#include "frontend/ScreenLinks.h"
 #include "frontend/MenuScene.h"
 #include "frontend/ScreenPieces.h"
 #include "frontend/SlidingMenuGrid.h"

@@ -1,6 +1,5 @@
 #pragma once
-// The screens a won level leads to. Until the achievements screen is part of the game, a
-// level with new achievements goes straight on to the results.
+// The screens a won level leads to.
 namespace engine {
 class Scene;
 }

@@ -6,9 +6,7 @@
 #include "engine/AudioEngine.h"
 #include "engine/Layer.h"
 #include "frontend/MenuScene.h"
-#if __has_include("frontend/IntroScene.h")
 #include "frontend/IntroScene.h"
-#endif
 #include "frontend/ScreenPieces.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
@@ -21,27 +19,11 @@ using frontend_test::FrontendTest;
 
 namespace {
 
-// The side screens the menus lead to, by their class names, once the game has them.
-#if __has_include("screens/SettingsScene.h")
+// The side screens the menus lead to, by their class names.
 constexpr const char* kSettingsScreen = "SettingsScene";
-#else
-constexpr const char* kSettingsScreen = "";
-#endif
-#if __has_include("screens/InstructionScene.h")
 constexpr const char* kInstructionsScreen = "InstructionScene";
-#else
-constexpr const char* kInstructionsScreen = "";
-#endif
-#if __has_include("screens/AwardScene.h")
 constexpr const char* kAchievementsScreen = "AwardScene";
-#else
-constexpr const char* kAchievementsScreen = "";
-#endif
-#if __has_include("screens/CreditsScene.h")
 constexpr const char* kCreditsScreen = "CreditsScene";
-#else
-constexpr const char* kCreditsScreen = "";
-#endif
 
 class MenuScreensTest : public FrontendTest {
 protected:
@@ -192,11 +174,11 @@ TEST_F(MenuScreensTest, AdventureMenuButtonsAndBackKey) {
     EXPECT_TRUE(engine::Director::instance().hasEnded());
 }
 
-TEST_F(MenuScreensTest, SideScreensOpenFromTheMenusOnceTheyExist) {
+TEST_F(MenuScreensTest, SideScreensOpenFromTheMenus) {
     struct Case {
         const char* what;
         std::function<void()> press;
-        const char* screen;  // "" while the game does not have it
+        const char* screen;  // "" when the button opens nothing
     };
     auto world = [this](void (WorldMenuScene::*handler)(engine::Ref*)) {
         return [this, handler] { (runScreen<WorldMenuScene>(WorldMenuScene::scene())->*handler)(nullptr); };
@@ -343,18 +325,9 @@ TEST_F(MenuScreensTest, FirstLevelGoesThroughTheIntroduction) {
     step();
     GameData.CurrentLevel = 9;
     tapNode(levelButton(menu, 1));
-#if __has_include("frontend/IntroScene.h")
     // The introduction chooses the level itself.
     EXPECT_NE(requestedScreen<IntroScene>(), nullptr);
     EXPECT_EQ(GameData.CurrentLevel, 9);
-#else
-    // Until the introduction exists the first level starts directly.
-    EXPECT_EQ(GameData.CurrentWorld, 1);
-    EXPECT_EQ(GameData.CurrentLevel, 1);
-    auto* level = dynamic_cast<LevelScene*>(requestedScene()->childByTag(1));
-    ASSERT_NE(level, nullptr);
-    EXPECT_EQ(level->levelName, "Adventures/1/level1");
-#endif
 }
 
 TEST_F(MenuScreensTest, LevelMenuBackGoesToTheAdventureMenu) {

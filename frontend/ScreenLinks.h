@@ -1,6 +1,5 @@
 #pragma once
-// Screens the menus lead to that the game does not have yet. Each logs the request and
-// leaves the current screen as it is.
+// The side screens and the story introduction that the menus open.
 
 void showSettingsScreen();
 void showInstructionsScreen();
