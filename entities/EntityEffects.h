@@ -8,10 +8,10 @@
 #include <box2d/box2d.h>
 
 #include "engine/Node.h"
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
-
-class SpriteEX;
+#include "entities/SpriteEX.h"
 
 // A picture (through the resource folder) at `at` on `layer`, fading out in `seconds` and then
 // removing itself. Nothing when the picture or the layer is missing.
@@ -44,6 +44,23 @@ struct CircleBodySpec : BodySpec {
 b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& spec);
 // The picture at its body's position (pixels) and angle (degrees, clockwise).
 void placeOnBody(SpriteEX* entity, b2Body* body);
+
+// The level's body walk after a step: for each body carrying an entity, the entity's frameDt
+// is set and its picture placed on the body, then `tick` runs on it, kept alive meanwhile.
+// The next body is read first, as `tick` may unlink or disable the body.
+template <typename Tick>
+void walkBodies(b2World& world, float dt, Tick tick) {
+    b2Body* next = nullptr;
+    for (b2Body* body = world.GetBodyList(); body; body = next) {
+        next = body->GetNext();
+        SpriteEX* entity = bodyEntity(body);
+        if (!entity) continue;
+        engine::RefPtr<SpriteEX> keep(entity);
+        entity->frameDt = dt;
+        placeOnBody(entity, body);
+        tick(entity);
+    }
+}
 
 // Edits of the mask bits of the body's only fixture; nothing without a body or fixture.
 void setMaskBits(b2Body* body, uint16_t mask);

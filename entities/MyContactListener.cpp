@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/Ref.h"
 #include "entities/SpriteEX.h"
 
 namespace {
@@ -46,3 +47,23 @@ void MyContactListener::PreSolve(b2Contact* contact, const b2Manifold*) {
 }
 
 void MyContactListener::PostSolve(b2Contact*, const b2ContactImpulse*) {}
+
+void dispatchContacts(const MyContactListener& listener) {
+    const std::vector<MyContact> contacts = listener.contacts;
+    for (const MyContact& contact : contacts) {
+        if (fixtureCode(contact.fixtureA) == eFixtureGroundEdge || fixtureCode(contact.fixtureB) == eFixtureGroundEdge) {
+            for (b2Fixture* fixture : {contact.fixtureA, contact.fixtureB}) {
+                engine::RefPtr<SpriteEX> entity(bodyEntity(fixture->GetBody()));
+                if (entity) entity->OnBeginContactGround();
+            }
+        }
+        engine::RefPtr<SpriteEX> a(bodyEntity(contact.fixtureA->GetBody()));
+        engine::RefPtr<SpriteEX> b(bodyEntity(contact.fixtureB->GetBody()));
+        if (a && b) {
+            a->OnContact(b.get());
+            if (bodyEntity(contact.fixtureB->GetBody()) == b.get() &&
+                bodyEntity(contact.fixtureA->GetBody()) == a.get())
+                b->OnContact(a.get());
+        }
+    }
+}

@@ -25,3 +25,11 @@ public:
     void PreSolve(b2Contact* contact, const b2Manifold* oldManifold) override;
     void PostSolve(b2Contact* contact, const b2ContactImpulse* impulse) override;
 };
+
+// The level's contact walk after a step: for each contact touching now, in the order they
+// began, both entities hear OnBeginContactGround when one side is the ground edge
+// (eFixtureGroundEdge), then each hears OnContact of the other. A handler may change a body's
+// type, which ends its contacts at once and erases records from the live list, so a copy is
+// walked and the entities are looked up at each call; the second side hears nothing when the
+// first one's handler unlinked either body.
+void dispatchContacts(const MyContactListener& listener);

@@ -134,45 +134,18 @@ void LevelScene::draw(engine::Renderer& renderer, const engine::AffineTransform&
 }
 
 void LevelScene::checkCollisions(b2Vec2) {
-    if (!contactListener) return;
-    // A handler may change a body's type, which ends its contacts at once and so erases
-    // records from the live list: walk a copy and look the entities up at each call.
-    const std::vector<MyContact> contacts = contactListener->contacts;
-    for (const MyContact& contact : contacts) {
-        if (contact.fixtureA == groundFixture || contact.fixtureB == groundFixture) {
-            for (b2Fixture* fixture : {contact.fixtureA, contact.fixtureB}) {
-                engine::RefPtr<SpriteEX> entity(bodyEntity(fixture->GetBody()));
-                if (entity) entity->OnBeginContactGround();
-            }
-        }
-        engine::RefPtr<SpriteEX> a(bodyEntity(contact.fixtureA->GetBody()));
-        engine::RefPtr<SpriteEX> b(bodyEntity(contact.fixtureB->GetBody()));
-        if (a && b) {
-            a->OnContact(b.get());
-            if (bodyEntity(contact.fixtureB->GetBody()) == b.get() &&
-                bodyEntity(contact.fixtureA->GetBody()) == a.get())
-                b->OnContact(a.get());
-        }
-    }
+    if (contactListener) dispatchContacts(*contactListener);
 }
 
 void LevelScene::moveBodies(b2Vec2, float dt) {
-    b2Body* next = nullptr;
-    for (b2Body* body = world->GetBodyList(); body; body = next) {
-        // The entity may unlink or disable its body; the list link is read beforehand.
-        next = body->GetNext();
-        SpriteEX* entity = bodyEntity(body);
-        if (!entity) continue;
-        engine::RefPtr<SpriteEX> keep(entity);
-        entity->frameDt = dt;
-        placeOnBody(entity, body);
+    walkBodies(*world, dt, [this](SpriteEX* entity) {
         if (entity->tag() == eTagKey) {
             Acorn* key = dynamic_cast<Acorn*>(entity);
             if (key && key->keyTaken) onKeyCollected(key);
         } else {
             entity->OnTick();
         }
-    }
+    });
 }
 
 void LevelScene::reset() {

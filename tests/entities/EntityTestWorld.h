@@ -75,28 +75,8 @@ protected:
     // One frame of play: the world step, then the walks the level does after it.
     void stepWorld(float dt = kFrame) {
         world().Step(dt, 8, 1);
-        std::vector<MyContact> snapshot = listener_.contacts;
-        for (const MyContact& c : snapshot) {
-            SpriteEX* a = bodyEntity(c.fixtureA->GetBody());
-            SpriteEX* b = bodyEntity(c.fixtureB->GetBody());
-            if (fixtureCode(c.fixtureA) == eFixtureGroundEdge || fixtureCode(c.fixtureB) == eFixtureGroundEdge) {
-                if (a) a->OnBeginContactGround();
-                if (b) b->OnBeginContactGround();
-            }
-            if (a && b) {
-                a->OnContact(b);
-                b->OnContact(a);
-            }
-        }
-        for (b2Body* body = world().GetBodyList(); body;) {
-            b2Body* next = body->GetNext();
-            if (SpriteEX* e = bodyEntity(body)) {
-                e->frameDt = dt;
-                placeOnBody(e, body);
-                e->OnTick();
-            }
-            body = next;
-        }
+        dispatchContacts(listener_);
+        walkBodies(world(), dt, [](SpriteEX* e) { e->OnTick(); });
     }
 
     // A world frame followed by an engine frame (actions, autorelease).
