@@ -7,21 +7,10 @@
 
 #include "engine/Director.h"
 #include "entities/Squirrel.h"
+#include "level/LevelHudTags.h"
 #include "state/GameData.h"
 
 namespace {
-
-// Bottom HUD pictures and the menus that sit over them (children of the scene).
-constexpr int kWeaponPictures[] = {990, 991, 992};
-constexpr int kWeaponMenu = 1004;
-constexpr int kPausePicture = 987;
-constexpr int kPauseMenu = 1001;
-constexpr int kMapPicture = 986;
-constexpr int kMapMenu = 1002;
-constexpr int kResumePicture = 984;
-constexpr int kResumeMenu = 1003;
-constexpr int kShieldPicture = 1005;
-constexpr int kShieldMenu = 993;
 
 float truncated(float v) { return static_cast<float>(static_cast<int>(v)); }
 
@@ -133,18 +122,20 @@ void LevelScene::updateMenuScale() {
     const float m = k * (1 - a) + a;
     const float b = truncated(GameData.GroundHeight * k * 0.8f);
 
-    for (int tag : kWeaponPictures) restOnBottom(hud->childByTag(tag), m);
-    alignMenu(hud->childByTag(kWeaponMenu), hud->childByTag(kWeaponPictures[0]), b);
-    const int pairs[][2] = {{kPausePicture, kPauseMenu}, {kMapPicture, kMapMenu}, {kResumePicture, kResumeMenu}};
+    for (int tag : {kTagWeapon1, kTagWeapon2, kTagWeapon3}) restOnBottom(hud->childByTag(tag), m);
+    alignMenu(hud->childByTag(kTagWeaponMenu), hud->childByTag(kTagWeapon1), b);
+    // Each bottom picture and the menu that sits over it.
+    const int pairs[][2] = {{kTagPauseSprite, kTagPauseMenu}, {kTagMapSprite, kTagMapMenu},
+                            {kTagResumeSprite, kTagResumeMenu}};
     for (const auto& pair : pairs) {
         engine::Node* picture = hud->childByTag(pair[0]);
         restOnBottom(picture, m);
         alignMenu(hud->childByTag(pair[1]), picture, b);
     }
-    if (engine::Node* shield = hud->childByTag(kShieldPicture)) {
+    if (engine::Node* shield = hud->childByTag(kTagShieldSprite)) {
         shield->setScale(0.8f * m);
         shield->setPosition({shield->position().x, shield->boundingBox().size.height / 2 + 2 * GameData.Scale});
-        alignMenu(hud->childByTag(kShieldMenu), shield, b);
+        alignMenu(hud->childByTag(kTagShieldMenu), shield, b);
     }
 }
 
