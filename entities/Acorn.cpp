@@ -112,16 +112,16 @@ void Acorn::addAcorn(float x, float y, int angle, bool golden, b2World*) {
     float cx = x * GameData.Scale + w / 2;
     float cy = y * GameData.Scale - h / 2;
 
-    CircleBodySpec spec;
-    spec.type = b2_staticBody;
-    spec.bullet = true;
+    CircleBodyPlan plan;
+    plan.type = b2_staticBody;
+    plan.bullet = true;
     // A pick-up's circle is far wider than its picture, so it is collected from a distance.
-    spec.radius = w / GameData.PtmRatio * (golden ? 0.4f : 2.5f);
-    spec.density = 1;
-    spec.friction = 0.7f;
-    spec.category = eCategoryAcorn;
-    spec.mask = golden ? (eCategoryWall | eCategoryBlock) : (eCategoryWall | eCategorySquirrel);
-    makeCircleBody(level->world, this, spec);
+    plan.radius = w / GameData.PtmRatio * (golden ? 0.4f : 2.5f);
+    plan.density = 1;
+    plan.friction = 0.7f;
+    plan.category = eCategoryAcorn;
+    plan.mask = golden ? (eCategoryWall | eCategoryBlock) : (eCategoryWall | eCategorySquirrel);
+    makeCircleBody(level->world, this, plan);
 
     if (golden) {
         angle = -60;
@@ -317,15 +317,15 @@ void Acorn::Kaboom(b2Vec2 point) {
     blast->flashSprite(2, 0.15f);
     level->addChild(blast, 100);
 
-    CircleBodySpec spec;
-    spec.type = b2_dynamicBody;
-    spec.position = point;
-    spec.radius = blast->textureRect().size.height / GameData.PtmRatio * 1.2f;
-    spec.density = 1000;
-    spec.friction = 1;
-    spec.category = eCategoryAcorn;
-    spec.mask = eCategoryEnemy;
-    makeCircleBody(level->world, blast, spec);
+    CircleBodyPlan plan;
+    plan.type = b2_dynamicBody;
+    plan.position = point;
+    plan.radius = blast->textureRect().size.height / GameData.PtmRatio * 1.2f;
+    plan.density = 1000;
+    plan.friction = 1;
+    plan.category = eCategoryAcorn;
+    plan.mask = eCategoryEnemy;
+    makeCircleBody(level->world, blast, plan);
 
     blastPoint.x = -999;
 }

@@ -55,19 +55,19 @@ void BeeSprite::addBees(int count, HiveSprite* hive) {
         level->addChild(bee, zBase + i);
         hive->bees.add(bee);
 
-        BoxBodySpec spec;
-        spec.type = b2_staticBody;
-        spec.allowSleep = false;
-        spec.fixedRotation = true;
-        spec.position = hive->beeHome;
-        spec.halfWidth = bee->textureRect().size.width / ptm * 0.45f;
-        spec.halfHeight = bee->textureRect().size.height / ptm * 0.4f;
-        spec.density = 0.001f;
-        spec.friction = 1;
-        spec.restitution = 0.2f;
-        spec.category = eCategoryEnemy;
-        spec.mask = eCategorySquirrel | eCategoryWall;
-        makeBoxBody(level->world, bee, spec);
+        BoxBodyPlan plan;
+        plan.type = b2_staticBody;
+        plan.allowSleep = false;
+        plan.fixedRotation = true;
+        plan.position = hive->beeHome;
+        plan.halfWidth = bee->textureRect().size.width / ptm * 0.45f;
+        plan.halfHeight = bee->textureRect().size.height / ptm * 0.4f;
+        plan.density = 0.001f;
+        plan.friction = 1;
+        plan.restitution = 0.2f;
+        plan.category = eCategoryEnemy;
+        plan.mask = eCategorySquirrel | eCategoryWall;
+        makeBoxBody(level->world, bee, plan);
     }
 }
 

@@ -131,19 +131,19 @@ void Bird::initBird(float, bool, int x, int y, std::string image, int nest) {
     setTag(eTagBird);
 
     const float ptm = GameData.PtmRatio;
-    BoxBodySpec spec;
-    spec.type = b2_staticBody;
-    spec.position = b2Vec2(home.x / ptm, home.y / ptm);
-    spec.bullet = true;
-    spec.fixedRotation = true;
-    spec.allowSleep = false;
-    spec.halfWidth = size.width / ptm * 0.5f;
-    spec.halfHeight = size.height / ptm * 0.35f;
-    spec.density = 7;
-    spec.friction = 1;
-    spec.category = eCategoryEnemy;
-    spec.mask = eCategorySquirrel | eCategoryAcorn | eCategoryWall | 32;
-    if (level && makeBoxBody(level->world, this, spec)) GameData.EnemyCount += 1;
+    BoxBodyPlan plan;
+    plan.type = b2_staticBody;
+    plan.position = b2Vec2(home.x / ptm, home.y / ptm);
+    plan.bullet = true;
+    plan.fixedRotation = true;
+    plan.allowSleep = false;
+    plan.halfWidth = size.width / ptm * 0.5f;
+    plan.halfHeight = size.height / ptm * 0.35f;
+    plan.density = 7;
+    plan.friction = 1;
+    plan.category = eCategoryEnemy;
+    plan.mask = eCategorySquirrel | eCategoryAcorn | eCategoryWall | 32;
+    if (level && makeBoxBody(level->world, this, plan)) GameData.EnemyCount += 1;
 }
 
 void Bird::OnTick() {

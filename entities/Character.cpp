@@ -100,17 +100,17 @@ void Character::throwEgg(std::string image, int tag) {
     egg->setTag(tag);
     level->addChild(egg, 98);
 
-    CircleBodySpec spec;
-    spec.type = b2_dynamicBody;
-    spec.position = body->GetPosition();
-    spec.bullet = true;
-    spec.fixedRotation = true;
-    spec.radius = 0.55f * egg->textureRect().size.height / GameData.PtmRatio;
-    spec.density = 2;
-    spec.friction = 0.2f;
-    spec.category = eCategoryAcorn;
-    spec.mask = eCategorySquirrel | eCategoryWall;
-    b2Body* eggBody = makeCircleBody(level->world, egg, spec);
+    CircleBodyPlan plan;
+    plan.type = b2_dynamicBody;
+    plan.position = body->GetPosition();
+    plan.bullet = true;
+    plan.fixedRotation = true;
+    plan.radius = 0.55f * egg->textureRect().size.height / GameData.PtmRatio;
+    plan.density = 2;
+    plan.friction = 0.2f;
+    plan.category = eCategoryAcorn;
+    plan.mask = eCategorySquirrel | eCategoryWall;
+    b2Body* eggBody = makeCircleBody(level->world, egg, plan);
 
     eggBody->SetAngularVelocity(static_cast<float>(static_cast<int>(engine::Random::next32() % 6) - 4));
     eggBody->SetLinearVelocity(isFlipX() ? b2Vec2(-4, 9) : b2Vec2(4, 9));

@@ -35,10 +35,10 @@ engine::Sprite* makeEnemyMeter() {
     return meter;
 }
 
-b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec) {
+b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodyPlan& plan) {
     b2PolygonShape box;
-    box.SetAsBox(spec.halfWidth, spec.halfHeight);
-    return makeEntityBody(world, entity, spec, box);
+    box.SetAsBox(plan.halfWidth, plan.halfHeight);
+    return makeEntityBody(world, entity, plan, box);
 }
 
 void switchOffBody(SpriteEX* entity) {

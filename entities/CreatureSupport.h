@@ -32,11 +32,11 @@ int playCreatureEffect(const std::string& file, float pitch, float gainFactor = 
 // Null (logged) when the picture is missing; the creature then shows no arrow.
 engine::Sprite* makeEnemyMeter();
 
-struct BoxBodySpec : BodySpec {
+struct BoxBodyPlan : BodyPlan {
     float halfWidth = 0, halfHeight = 0;  // metres
 };
 // A body of one box fixture, made as makeEntityBody makes it.
-b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodySpec& spec);
+b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodyPlan& plan);
 
 // Fades the creature out over `seconds`, then calls its doneFading, which marks it done.
 template <typename T>

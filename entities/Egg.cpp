@@ -71,15 +71,15 @@ void Egg::initEgg(float x, float y, std::string) {
 
     LevelScene* level = creatureLevel(this);
     if (!level) return;
-    CircleBodySpec spec;
-    spec.type = b2_staticBody;
-    spec.position = b2Vec2(cx / ptm, cy / ptm);
-    spec.radius = size.width / ptm * 0.45f;
-    spec.density = 1;
-    spec.friction = 0.7f;
-    spec.category = eCategoryEnemy;
-    spec.mask = eCategorySquirrel | eCategoryAcorn;
-    if (level->world && worldUnlocked(level->world, "initEgg")) makeCircleBody(level->world, this, spec);
+    CircleBodyPlan plan;
+    plan.type = b2_staticBody;
+    plan.position = b2Vec2(cx / ptm, cy / ptm);
+    plan.radius = size.width / ptm * 0.45f;
+    plan.density = 1;
+    plan.friction = 0.7f;
+    plan.category = eCategoryEnemy;
+    plan.mask = eCategorySquirrel | eCategoryAcorn;
+    if (level->world && worldUnlocked(level->world, "initEgg")) makeCircleBody(level->world, this, plan);
     level->acornAmmo += 4;
 }
 

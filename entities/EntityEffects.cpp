@@ -22,25 +22,25 @@ const char* shieldZapPicture() {
     return GameData.ShieldType == eShieldAcorn ? "pop.png" : "zap.png";
 }
 
-b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodySpec& spec, const b2Shape& shape) {
+b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodyPlan& plan, const b2Shape& shape) {
     if (!world || !worldUnlocked(world, "creating an entity body")) return nullptr;
     b2BodyDef def;
-    def.type = spec.type;
-    def.position = spec.position;
-    def.angle = spec.angleDegrees * kDegreesToRadians;
-    def.bullet = spec.bullet;
-    def.fixedRotation = spec.fixedRotation;
-    def.allowSleep = spec.allowSleep;
+    def.type = plan.type;
+    def.position = plan.position;
+    def.angle = plan.angleDegrees * kDegreesToRadians;
+    def.bullet = plan.bullet;
+    def.fixedRotation = plan.fixedRotation;
+    def.allowSleep = plan.allowSleep;
     b2Body* body = world->CreateBody(&def);
     setBodyEntity(body, entity);
 
     b2FixtureDef fixture;
     fixture.shape = &shape;
-    fixture.density = spec.density;
-    fixture.friction = spec.friction;
-    fixture.restitution = spec.restitution;
-    fixture.filter.categoryBits = spec.category;
-    fixture.filter.maskBits = spec.mask;
+    fixture.density = plan.density;
+    fixture.friction = plan.friction;
+    fixture.restitution = plan.restitution;
+    fixture.filter.categoryBits = plan.category;
+    fixture.filter.maskBits = plan.mask;
     body->CreateFixture(&fixture);
 
     entity->body = body;
@@ -48,10 +48,10 @@ b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodySpec& spec, c
     return body;
 }
 
-b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& spec) {
+b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodyPlan& plan) {
     b2CircleShape circle;
-    circle.m_radius = spec.radius;
-    return makeEntityBody(world, entity, spec, circle);
+    circle.m_radius = plan.radius;
+    return makeEntityBody(world, entity, plan, circle);
 }
 
 void placeOnBody(SpriteEX* entity, b2Body* body) {

@@ -23,7 +23,7 @@ const char* shieldZapPicture();
 
 // What every one-fixture entity body is made from: the body's kind, place and motion flags,
 // and its fixture's material and collision bits.
-struct BodySpec {
+struct BodyPlan {
     b2BodyType type = b2_staticBody;
     b2Vec2 position = b2Vec2(0, 0);  // metres
     float angleDegrees = 0;
@@ -36,12 +36,12 @@ struct BodySpec {
 // A body of the one fixture `shape` in `world`, linked both ways with `entity`, whose picture
 // is placed on it at once: the level's body walk does not reach a body made during it until
 // the next frame. Null (logged) while the world is stepping, and null without a world.
-b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodySpec& spec, const b2Shape& shape);
+b2Body* makeEntityBody(b2World* world, SpriteEX* entity, const BodyPlan& plan, const b2Shape& shape);
 
-struct CircleBodySpec : BodySpec {
+struct CircleBodyPlan : BodyPlan {
     float radius = 0;  // metres
 };
-b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodySpec& spec);
+b2Body* makeCircleBody(b2World* world, SpriteEX* entity, const CircleBodyPlan& plan);
 // The picture at its body's position (pixels) and angle (degrees, clockwise).
 void placeOnBody(SpriteEX* entity, b2Body* body);
 

@@ -68,18 +68,18 @@ void HiveSprite::initBeehive(int, int x, int y) {
     GameData.EnemyCount += 1;
 
     const float w = size.width, h = size.height;
-    BoxBodySpec spec;
-    spec.type = b2_staticBody;
-    spec.allowSleep = false;
-    spec.position = b2Vec2((X + w / 2) / ptm, (Y - (h / 2 + 6.5f)) / ptm);
-    spec.halfWidth = w / ptm * 0.45f;
-    spec.halfHeight = h / ptm * 0.4f;
-    spec.density = 5;
-    spec.friction = 1;
-    spec.restitution = 0.1f;
-    spec.category = eCategoryEnemy;
-    spec.mask = eCategorySquirrel | eCategoryBlock | eCategoryAcorn | eCategoryWall;
-    if (!makeBoxBody(level->world, this, spec)) return;
+    BoxBodyPlan plan;
+    plan.type = b2_staticBody;
+    plan.allowSleep = false;
+    plan.position = b2Vec2((X + w / 2) / ptm, (Y - (h / 2 + 6.5f)) / ptm);
+    plan.halfWidth = w / ptm * 0.45f;
+    plan.halfHeight = h / ptm * 0.4f;
+    plan.density = 5;
+    plan.friction = 1;
+    plan.restitution = 0.1f;
+    plan.category = eCategoryEnemy;
+    plan.mask = eCategorySquirrel | eCategoryBlock | eCategoryAcorn | eCategoryWall;
+    if (!makeBoxBody(level->world, this, plan)) return;
     beeHome = body->GetPosition() - b2Vec2(5 / ptm, 2 / ptm);
 }
 

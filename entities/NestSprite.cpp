@@ -48,16 +48,16 @@ void NestSprite::addBody(int x, int y, NestSprite* nest) {
     const float w = target->size.width, h = target->size.height, ptm = GameData.PtmRatio;
     float cx = std::trunc(x * GameData.Scale) + w / 2;
     float cy = std::trunc(y * GameData.Scale) - h / 2;
-    BoxBodySpec spec;
-    spec.type = b2_staticBody;
-    spec.position = b2Vec2(cx / ptm, cy / ptm);
-    spec.halfWidth = w / ptm * 0.45f;
-    spec.halfHeight = h / ptm * 0.45f;
-    spec.density = 1;
-    spec.friction = 0.7f;
-    spec.category = eCategoryBlock;
-    spec.mask = eCategorySquirrel | eCategoryBlock | eCategoryWall;
-    makeBoxBody(level->world, target, spec);
+    BoxBodyPlan plan;
+    plan.type = b2_staticBody;
+    plan.position = b2Vec2(cx / ptm, cy / ptm);
+    plan.halfWidth = w / ptm * 0.45f;
+    plan.halfHeight = h / ptm * 0.45f;
+    plan.density = 1;
+    plan.friction = 0.7f;
+    plan.category = eCategoryBlock;
+    plan.mask = eCategorySquirrel | eCategoryBlock | eCategoryWall;
+    makeBoxBody(level->world, target, plan);
 }
 
 bool NestSprite::OnPreContact(SpriteEX*) { return false; }

@@ -108,18 +108,18 @@ void Spider::addBody(std::string image, int x, int y, bool fromLevel, bool bornD
     }
     s->home = engine::Vec2(static_cast<float>(x), static_cast<float>(y));
 
-    BoxBodySpec spec;
-    spec.type = b2_dynamicBody;
-    spec.position = b2Vec2(s->home.x / ptm, s->home.y / ptm);
-    spec.bullet = true;
-    spec.allowSleep = false;
-    spec.halfWidth = s->size.width / ptm * 0.5f;
-    spec.halfHeight = s->size.height / ptm * 0.35f;
-    spec.density = 7;
-    spec.friction = 1;
-    spec.category = eCategoryEnemy;
-    spec.mask = bornDead ? kFallingMask : kWalkingMask;
-    if (!makeBoxBody(level->world, s, spec)) return;
+    BoxBodyPlan plan;
+    plan.type = b2_dynamicBody;
+    plan.position = b2Vec2(s->home.x / ptm, s->home.y / ptm);
+    plan.bullet = true;
+    plan.allowSleep = false;
+    plan.halfWidth = s->size.width / ptm * 0.5f;
+    plan.halfHeight = s->size.height / ptm * 0.35f;
+    plan.density = 7;
+    plan.friction = 1;
+    plan.category = eCategoryEnemy;
+    plan.mask = bornDead ? kFallingMask : kWalkingMask;
+    if (!makeBoxBody(level->world, s, plan)) return;
 
     const SpiderKindValues& k = kSpiderKinds[code];
     switch (code) {

@@ -48,7 +48,7 @@ SliderSpec soundSliderSpec();
 // height, centred on the frame. Empty when there is no frame.
 engine::Rect sliderHitRect(const engine::Node* frame);
 // Where the knob of `value` stands inside the hit rectangle.
-float sliderKnobX(const engine::Rect& hit, const SliderSpec& spec, float value);
+float sliderKnobX(const engine::Rect& hit, const SliderSpec& slider, float value);
 // Moves the zoom knob and rewrites the zoom label for the layer's scale k.
 void showZoomOnSlider(engine::Node* scene, float k);
 

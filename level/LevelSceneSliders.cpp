@@ -36,10 +36,10 @@ engine::BitmapLabel* smallLabel(const std::string& text, engine::Vec2 at) {
 }
 
 // Caption, value label, frame, bar and knob, in this order, all hidden.
-void buildSlider(engine::Node* scene, const SliderSpec& spec, const char* caption, engine::Vec2 captionAt,
+void buildSlider(engine::Node* scene, const SliderSpec& slider, const char* caption, engine::Vec2 captionAt,
                  const std::string& valueText, engine::Vec2 valueAt, engine::Vec2 track, float value) {
-    addHidden(scene, smallLabel(caption, captionAt), spec.caption);
-    addHidden(scene, smallLabel(valueText, valueAt), spec.value);
+    addHidden(scene, smallLabel(caption, captionAt), slider.caption);
+    addHidden(scene, smallLabel(valueText, valueAt), slider.value);
 
     engine::Sprite* frame = engine::Sprite::createOrEmpty(GameData.getResourcePath("slider.png"));
     frame->setColor(kFrameColour);
@@ -51,11 +51,11 @@ void buildSlider(engine::Node* scene, const SliderSpec& spec, const char* captio
     bar->setPosition(track);
 
     engine::Sprite* knob = engine::Sprite::createOrEmpty(GameData.getResourcePath("eOrbCenter.png"));
-    knob->setPosition({sliderKnobX(sliderHitRect(frame), spec, value), track.y});
+    knob->setPosition({sliderKnobX(sliderHitRect(frame), slider, value), track.y});
 
-    addHidden(scene, frame, spec.frame);
-    addHidden(scene, bar, spec.bar);
-    addHidden(scene, knob, spec.knob);
+    addHidden(scene, frame, slider.frame);
+    addHidden(scene, bar, slider.bar);
+    addHidden(scene, knob, slider.knob);
 }
 
 engine::ColorLayer* square(engine::Color3B colour, float side) {
@@ -104,14 +104,14 @@ void buildPinchZoomSwitch(LevelScene* level, engine::Node* scene) {
 
 // Shared by the three drags: the knob follows p inside the hit rectangle; gives the value,
 // or false when p misses the slider.
-bool dragKnob(engine::Node* scene, const SliderSpec& spec, engine::Vec2 p, float& value) {
+bool dragKnob(engine::Node* scene, const SliderSpec& slider, engine::Vec2 p, float& value) {
     if (!scene) return false;
-    engine::Node* knob = scene->childByTag(spec.knob);
-    const engine::Rect hit = sliderHitRect(scene->childByTag(spec.frame));
+    engine::Node* knob = scene->childByTag(slider.knob);
+    const engine::Rect hit = sliderHitRect(scene->childByTag(slider.frame));
     if (!knob || !hit.containsPoint(p)) return false;
     knob->setPosition({p.x, knob->position().y});
-    value = (knob->position().x - hit.origin.x) / hit.size.width * spec.range + spec.minimum;
-    if (value >= spec.minimum + spec.range - 0.05f) value = spec.minimum + spec.range;
+    value = (knob->position().x - hit.origin.x) / hit.size.width * slider.range + slider.minimum;
+    if (value >= slider.minimum + slider.range - 0.05f) value = slider.minimum + slider.range;
     return true;
 }
 
@@ -144,17 +144,17 @@ engine::Rect sliderHitRect(const engine::Node* frame) {
     return engine::Rect(c.x - w / 2, c.y - h / 2, w, h);
 }
 
-float sliderKnobX(const engine::Rect& hit, const SliderSpec& spec, float value) {
-    return hit.origin.x + (value - spec.minimum) / spec.range * hit.size.width;
+float sliderKnobX(const engine::Rect& hit, const SliderSpec& slider, float value) {
+    return hit.origin.x + (value - slider.minimum) / slider.range * hit.size.width;
 }
 
 void showZoomOnSlider(engine::Node* scene, float k) {
     if (!scene) return;
-    const SliderSpec spec = zoomSliderSpec();
-    setLabel(scene, spec.value, zoomText(k));
-    if (engine::Node* knob = scene->childByTag(spec.knob)) {
+    const SliderSpec slider = zoomSliderSpec();
+    setLabel(scene, slider.value, zoomText(k));
+    if (engine::Node* knob = scene->childByTag(slider.knob)) {
         const float y = window().height / 2 + 50 * GameData.Scale;
-        knob->setPosition({sliderKnobX(sliderHitRect(scene->childByTag(spec.frame)), spec, k), y});
+        knob->setPosition({sliderKnobX(sliderHitRect(scene->childByTag(slider.frame)), slider, k), y});
     }
 }
 
@@ -194,10 +194,10 @@ void LevelScene::addSoundFXSlider() {
 
 void LevelScene::updateSlider(engine::Vec2 point) {
     engine::Node* scene = parent();
-    const SliderSpec spec = zoomSliderSpec();
+    const SliderSpec slider = zoomSliderSpec();
     float value = 0;
-    if (!dragKnob(scene, spec, point, value)) return;
-    setLabel(scene, spec.value, zoomText(value));
+    if (!dragKnob(scene, slider, point, value)) return;
+    setLabel(scene, slider.value, zoomText(value));
     // The hills, the last zoom request and the position follow with the next frame's camera.
     setScale(value);
     updateMenuScale();
@@ -205,10 +205,10 @@ void LevelScene::updateSlider(engine::Vec2 point) {
 
 void LevelScene::updateMusicSlider(engine::Vec2 point) {
     engine::Node* scene = parent();
-    const SliderSpec spec = musicSliderSpec();
+    const SliderSpec slider = musicSliderSpec();
     float value = 0;
-    if (!dragKnob(scene, spec, point, value)) return;
-    setLabel(scene, spec.value, volumeText(value));
+    if (!dragKnob(scene, slider, point, value)) return;
+    setLabel(scene, slider.value, volumeText(value));
     GameData.MusicVolume = value / 10;
     auto& audio = engine::AudioEngine::instance();
     if (!GameData.MusicOn) {
@@ -225,10 +225,10 @@ void LevelScene::updateMusicSlider(engine::Vec2 point) {
 
 void LevelScene::updateSoundFXSlider(engine::Vec2 point) {
     engine::Node* scene = parent();
-    const SliderSpec spec = soundSliderSpec();
+    const SliderSpec slider = soundSliderSpec();
     float value = 0;
-    if (!dragKnob(scene, spec, point, value)) return;
-    setLabel(scene, spec.value, volumeText(value));
+    if (!dragKnob(scene, slider, point, value)) return;
+    setLabel(scene, slider.value, volumeText(value));
     GameData.SoundFxVolume = value / 10;
     if (!GameData.SoundOn) GameData.put_SoundOn(true);
 }

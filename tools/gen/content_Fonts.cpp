@@ -11,7 +11,7 @@
 
 namespace content {
 
-const FontSpec kFonts[7] = {{1, 15}, {3, 20}, {4, 30}, {5, 42}, {6, 62}, {7, 85}, {8, 126}};
+const FontSize kFonts[7] = {{1, 15}, {3, 20}, {4, 30}, {5, 42}, {6, 62}, {7, 85}, {8, 126}};
 
 namespace {
 
@@ -132,9 +132,9 @@ bool pack(std::vector<Glyph>& glyphs, int width, int& height)
     return true;
 }
 
-int writeFont(const OutputFolder& out, FT_Face face, const FontSpec& spec)
+int writeFont(const OutputFolder& out, FT_Face face, const FontSize& font)
 {
-    const int L = spec.lineHeight;
+    const int L = font.lineHeight;
     const int r = std::max(1, int(std::lround(L / 12.0)));
     // Pick the largest pixel size whose ascent + descent + outline fit the line.
     int pixels = L;
@@ -152,7 +152,7 @@ int writeFont(const OutputFolder& out, FT_Face face, const FontSpec& spec)
         Glyph g;
         g.id = c;
         if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_RENDER) != 0) {
-            logLine("font " + std::to_string(spec.number) + ": no glyph for " + std::to_string(c));
+            logLine("font " + std::to_string(font.number) + ": no glyph for " + std::to_string(c));
             return 1;
         }
         FT_GlyphSlot slot = face->glyph;
@@ -180,7 +180,7 @@ int writeFont(const OutputFolder& out, FT_Face face, const FontSpec& spec)
         if (pack(glyphs, page.w, height) && height <= page.w)
             break;
     if (page.w > 2048) {
-        logLine("font " + std::to_string(spec.number) + " does not fit one page");
+        logLine("font " + std::to_string(font.number) + " does not fit one page");
         return 1;
     }
     page.h = nextPow2(height);
@@ -199,7 +199,7 @@ int writeFont(const OutputFolder& out, FT_Face face, const FontSpec& spec)
                 p[3] = uint8_t(std::lround(a * 255));
             }
 
-    const std::string name = std::to_string(spec.number);
+    const std::string name = std::to_string(font.number);
     std::string fnt;
     fnt += "info face=\"Brambleshot " + name + "\" size=" + std::to_string(pixels)
            + " bold=1 italic=0 charset=\"\" unicode=0 stretchH=100 smooth=1 aa=1 padding=0,0,0,0 spacing=1,1\n";
@@ -256,8 +256,8 @@ int writeFonts(const OutputFolder& out)
         return 1;
     }
     int errors = 0;
-    for (const FontSpec& spec : kFonts)
-        errors += writeFont(out, face, spec);
+    for (const FontSize& font : kFonts)
+        errors += writeFont(out, face, font);
     FT_Done_Face(face);
     FT_Done_FreeType(lib);
     return errors;

@@ -6,11 +6,11 @@
 namespace content {
 
 // Font numbers and line heights (page pixels) the game uses.
-struct FontSpec {
+struct FontSize {
     int number;
     int lineHeight;
 };
-extern const FontSpec kFonts[7];
+extern const FontSize kFonts[7];
 
 // Writes every font. Returns the number of errors.
 int writeFonts(const OutputFolder& out);
