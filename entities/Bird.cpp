@@ -104,7 +104,6 @@ void Bird::initBird(float, bool, int x, int y, std::string image, int nest) {
 
     size = textureRect().size;
 
-    eyeTexture("bird_half_blink.png");
     eyeTexture("bird_full_blink.png");
     eyeTexture("bird_dead_eyes.png");
     if (engine::Texture* lids = eyeTexture("bird_half_blink.png")) {

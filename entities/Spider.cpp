@@ -44,11 +44,6 @@ SpiderCode codeOf(const std::string& base) {
     return kBlack;
 }
 
-bool isBlock(const SpriteEX* other) {
-    const int t = other->tag();
-    return t == eTagBlock || t == eTagLeftBlock || t == eTagRightBlock;
-}
-
 }  // namespace
 
 Spider::Spider() {

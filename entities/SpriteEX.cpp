@@ -12,10 +12,6 @@ namespace {
 uintptr_t& userPointer(b2Body* body) { return body->GetUserData().pointer; }
 uintptr_t& userPointer(b2Fixture* fixture) { return fixture->GetUserData().pointer; }
 
-bool isBlockTag(int tag) {
-    return tag == eTagBlock || tag == eTagLeftBlock || tag == eTagRightBlock;
-}
-
 // Takes ownership of a fresh sprite: autoreleased when its picture loaded, else deleted.
 SpriteEX* keepIfLoaded(SpriteEX* sprite, bool loaded) {
     if (!loaded) {
@@ -27,6 +23,11 @@ SpriteEX* keepIfLoaded(SpriteEX* sprite, bool loaded) {
 }
 
 }  // namespace
+
+bool isBlock(const SpriteEX* entity) {
+    const int tag = entity->tag();
+    return tag == eTagBlock || tag == eTagLeftBlock || tag == eTagRightBlock;
+}
 
 SpriteEX* bodyEntity(b2Body* body) {
     if (!body) return nullptr;
@@ -74,12 +75,12 @@ bool SpriteEX::OnPreContact(SpriteEX*) { return true; }
 
 void SpriteEX::OnBeginContact(SpriteEX* other, int otherFixtureCode) {
     if (otherFixtureCode == eFixtureGroundEdge) onGroundEdge = true;
-    if (other && isBlockTag(other->tag())) ++blockContactCount;
+    if (other && isBlock(other)) ++blockContactCount;
 }
 
 void SpriteEX::OnEndContact(SpriteEX* other, int otherFixtureCode) {
     if (otherFixtureCode == eFixtureGroundEdge) onGroundEdge = false;
-    if (other && isBlockTag(other->tag())) {
+    if (other && isBlock(other)) {
         --blockContactCount;
         if (blockContactCount == 0) passThroughBlocks = false;
     }

@@ -70,6 +70,9 @@ public:
 constexpr float kDegreesToRadians = 0.017453292f;
 constexpr float kRadiansToDegrees = 57.29578f;
 
+// A branch block of any kind: plain, left end or right end.
+bool isBlock(const SpriteEX* entity);
+
 // The entity a body carries, or null. Box2D keeps the user data as an integer.
 SpriteEX* bodyEntity(b2Body* body);
 // Links (or, with null, unlinks) a body and its entity.

@@ -28,11 +28,6 @@ int randomBelow(int n) { return static_cast<int>(engine::Random::next32() % stat
 
 float newBlinkInterval() { return static_cast<float>(randomBelow(50) + 22) / 10.0f; }
 
-bool isBlock(const SpriteEX* other) {
-    const int tag = other->tag();
-    return tag == eTagBlock || tag == eTagLeftBlock || tag == eTagRightBlock;
-}
-
 void playEffect(const char* file, float pitch, float gain) {
     engine::AudioEngine::instance().playEffect(file, false, pitch, 0, gain);
 }
