@@ -79,7 +79,7 @@ void Egg::initEgg(float x, float y, std::string) {
     plan.friction = 0.7f;
     plan.category = eCategoryEnemy;
     plan.mask = eCategorySquirrel | eCategoryAcorn;
-    if (level->world && worldUnlocked(level->world, "initEgg")) makeCircleBody(level->world, this, plan);
+    makeCircleBody(level->world, this, plan);
     level->acornAmmo += 4;
 }
 

@@ -133,10 +133,7 @@ void HiveSprite::OnContactAcorn(SpriteEX* other) {
     if (body && body->GetType() != b2_dynamicBody && worldUnlocked(body->GetWorld(), "a hive's fall"))
         body->SetType(b2_dynamicBody);
     angerTimer = 10;
-    if (GameData.SoundOn) {
-        if (buzzSoundId > 0) engine::AudioEngine::instance().stopEffect(buzzSoundId);
-        buzzSoundId = -1;
-    }
+    silenceBuzz();
     if (!deathHandled) {
         LevelScene* level = creatureLevel(this);
         countEnemyKill(level ? &level->hivesDestroyedTotal : nullptr);
@@ -209,11 +206,7 @@ void HiveSprite::OnDamage(int) {
         LevelScene* level = creatureLevel(this);
         countEnemyKill(level ? &level->hivesDestroyedTotal : nullptr);
         playCreatureEffect(hurtSound, 1.5f);
-        if (worldUnlocked(body->GetWorld(), "a hive's fall")) body->SetType(b2_dynamicBody);
-        if (GameData.SoundOn) {
-            if (buzzSoundId > 0) engine::AudioEngine::instance().stopEffect(buzzSoundId);
-            buzzSoundId = -1;
-        }
+        silenceBuzz();
         fall();
         removeMaskBits(body, eCategorySquirrel | eCategoryAcorn);
     }
@@ -234,6 +227,12 @@ void HiveSprite::glowEffect() {
 void HiveSprite::doneFading(engine::Node*) { done = true; }
 
 void HiveSprite::startBuzz() { buzzSoundId = playCreatureEffect(kBuzz, 1); }
+
+void HiveSprite::silenceBuzz() {
+    if (!GameData.SoundOn) return;
+    if (buzzSoundId > 0) engine::AudioEngine::instance().stopEffect(buzzSoundId);
+    buzzSoundId = -1;
+}
 
 void HiveSprite::stopBuzz() {
     if (buzzSoundId != -1) engine::AudioEngine::instance().stopEffect(buzzSoundId);

@@ -54,6 +54,8 @@ public:
 private:
     void startBuzz();
     void stopBuzz();
+    // A destroyed hive's buzz stops for good (with sound on).
+    void silenceBuzz();
     // Upside down with a hop, the glow off, and the swarm dropped.
     void fall();
 
