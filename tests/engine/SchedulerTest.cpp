@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/Actions.h"
@@ -44,6 +45,16 @@ protected:
         Scene* scene = Scene::create();
         headless().director().run(scene);
         return scene;
+    }
+    // A "parent" ticker on the scene with one "child" ticker, both updating every frame.
+    static std::pair<Ticker*, Ticker*> addUpdatingPair(Scene* scene, std::vector<std::string>* journal) {
+        Ticker* parent = Ticker::create(journal, "parent");
+        Ticker* child = Ticker::create(journal, "child");
+        parent->addChild(child);
+        scene->addChild(parent);
+        parent->scheduleFrameUpdate();
+        child->scheduleFrameUpdate();
+        return {parent, child};
     }
 };
 
@@ -180,12 +191,7 @@ TEST_F(SchedulerTest, WorkScheduledBeforeEnteringStartsAtOnEnter) {
 TEST_F(SchedulerTest, PauseNodeHoldsOnlyThatNode) {
     Scene* scene = runScene();
     std::vector<std::string> journal;
-    Ticker* parent = Ticker::create(&journal, "parent");
-    Ticker* child = Ticker::create(&journal, "child");
-    parent->addChild(child);
-    scene->addChild(parent);
-    parent->scheduleFrameUpdate();
-    child->scheduleFrameUpdate();
+    auto [parent, child] = addUpdatingPair(scene, &journal);
     parent->pauseNode();
     headless().step();
     EXPECT_EQ(journal, (std::vector<std::string>{"child"}));
@@ -214,12 +220,7 @@ TEST_F(SchedulerTest, DirectorPauseStopsUpdatesButNotDrawing) {
 TEST_F(SchedulerTest, CleanupUnschedulesTheSubtree) {
     Scene* scene = runScene();
     std::vector<std::string> journal;
-    Ticker* parent = Ticker::create(&journal, "parent");
-    Ticker* child = Ticker::create(&journal, "child");
-    parent->addChild(child);
-    scene->addChild(parent);
-    parent->scheduleFrameUpdate();
-    child->scheduleFrameUpdate();
+    auto [parent, child] = addUpdatingPair(scene, &journal);
     child->schedule([&](float) { journal.push_back("timer"); }, 0, "t");
     RefPtr<Node> keep(parent);
     parent->removeFromParentAndCleanup(true);
