@@ -119,6 +119,16 @@ void setLabel(engine::Node* scene, int tag, const std::string& text) {
     if (auto* label = dynamic_cast<engine::BitmapLabel*>(scene->childByTag(tag))) label->setString(text);
 }
 
+// The music and sound drags: the knob and its label follow p; gives the volume (the slider's
+// 0 to 10 as 0 to 1), or false when p misses the slider.
+bool dragVolume(engine::Node* scene, const SliderSpec& slider, engine::Vec2 p, float& volume) {
+    float value = 0;
+    if (!dragKnob(scene, slider, p, value)) return false;
+    setLabel(scene, slider.value, volumeText(value));
+    volume = value / 10;
+    return true;
+}
+
 }  // namespace
 
 SliderSpec zoomSliderSpec() {
@@ -204,12 +214,7 @@ void LevelScene::updateSlider(engine::Vec2 point) {
 }
 
 void LevelScene::updateMusicSlider(engine::Vec2 point) {
-    engine::Node* scene = parent();
-    const SliderSpec slider = musicSliderSpec();
-    float value = 0;
-    if (!dragKnob(scene, slider, point, value)) return;
-    setLabel(scene, slider.value, volumeText(value));
-    GameData.MusicVolume = value / 10;
+    if (!dragVolume(parent(), musicSliderSpec(), point, GameData.MusicVolume)) return;
     auto& audio = engine::AudioEngine::instance();
     if (!GameData.MusicOn) {
         GameData.put_MusicOn(true);
@@ -224,11 +229,6 @@ void LevelScene::updateMusicSlider(engine::Vec2 point) {
 }
 
 void LevelScene::updateSoundFXSlider(engine::Vec2 point) {
-    engine::Node* scene = parent();
-    const SliderSpec slider = soundSliderSpec();
-    float value = 0;
-    if (!dragKnob(scene, slider, point, value)) return;
-    setLabel(scene, slider.value, volumeText(value));
-    GameData.SoundFxVolume = value / 10;
+    if (!dragVolume(parent(), soundSliderSpec(), point, GameData.SoundFxVolume)) return;
     if (!GameData.SoundOn) GameData.put_SoundOn(true);
 }
