@@ -24,15 +24,15 @@ struct WalkerSpec {
     float startDelay;
 };
 
-engine::Sprite* makeWalker(const WalkerSpec& spec) {
-    engine::Vec2 p = at(spec.start.x, spec.start.y);
+engine::Sprite* makeWalker(const WalkerSpec& walker) {
+    engine::Vec2 p = at(walker.start.x, walker.start.y);
     engine::Sprite* creature =
-        makeDecorCreature(spec.sheet, spec.frame, p, kCreatureScale, spec.flipped);
-    engine::FiniteTimeAction* out = engine::MoveTo::create(spec.outSeconds, {p.x + spec.outDx * s(), p.y});
-    engine::FiniteTimeAction* back = engine::MoveTo::create(spec.backSeconds, p);
-    engine::FiniteTimeAction* pause = engine::Delay::create(spec.pauseSeconds);
-    if (spec.pauseBeforeBack) runDecorWalker(creature, spec.startDelay, {out, pause, back});
-    else runDecorWalker(creature, spec.startDelay, {out, back, pause});
+        makeDecorCreature(walker.sheet, walker.frame, p, kCreatureScale, walker.flipped);
+    engine::FiniteTimeAction* out = engine::MoveTo::create(walker.outSeconds, {p.x + walker.outDx * s(), p.y});
+    engine::FiniteTimeAction* back = engine::MoveTo::create(walker.backSeconds, p);
+    engine::FiniteTimeAction* pause = engine::Delay::create(walker.pauseSeconds);
+    if (walker.pauseBeforeBack) runDecorWalker(creature, walker.startDelay, {out, pause, back});
+    else runDecorWalker(creature, walker.startDelay, {out, back, pause});
     return creature;
 }
 

@@ -225,29 +225,29 @@ engine::SpriteMenuItem* SettingsScene::addSwitch(const char* picture,
     return item;
 }
 
-void SettingsScene::buildSliderRow(const SettingsSliderSpec& spec, const char* name, float nameX,
+void SettingsScene::buildSliderRow(const SettingsSliderSpec& slider, const char* name, float nameX,
                                    float valueX, float trackX, float y, float value,
                                    const std::string& valueText) {
-    addShadowedLabel(this, name, sliderLabelStyle(0), {nameX, y}).front->setTag(spec.nameLabel);
+    addShadowedLabel(this, name, sliderLabelStyle(0), {nameX, y}).front->setTag(slider.nameLabel);
     ShadowedLabel shown = addShadowedLabel(this, valueText, sliderLabelStyle(60), {valueX, y});
-    shown.front->setTag(spec.valueLabel);
-    shown.shadow->setTag(spec.valueShadow);
+    shown.front->setTag(slider.valueLabel);
+    shown.shadow->setTag(slider.valueShadow);
 
     engine::Sprite* frame = makePicture("slider.png");
     frame->setScaleX(1.03f);
     frame->setScaleY(1.6f);
     frame->setColor({110, 70, 0});
     frame->setPosition(trackX, y);
-    addChild(frame, 61, spec.frame);
+    addChild(frame, 61, slider.frame);
     engine::Sprite* bar = makePicture("slider.png");
     bar->setColor({255, 230, 100});
     bar->setPosition(trackX, y);
-    addChild(bar, 61, spec.bar);
+    addChild(bar, 61, slider.bar);
 
     const engine::Rect hit = sliderHitRect(frame);
     engine::Sprite* knob = makePicture("eOrbCenter.png");
-    knob->setPosition(hit.origin.x + (value - spec.minimum) / spec.range * hit.size.width, y);
-    addChild(knob, 61, spec.knob);
+    knob->setPosition(hit.origin.x + (value - slider.minimum) / slider.range * hit.size.width, y);
+    addChild(knob, 61, slider.knob);
 }
 
 void SettingsScene::addMusicSlider() {
@@ -297,38 +297,38 @@ void SettingsScene::touchEnded(engine::Touch*) { saveSliderSettings(); }
 // What the drag changed stays in the game data; nothing is stored.
 void SettingsScene::touchCancelled(engine::Touch*) {}
 
-bool SettingsScene::stepSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& value) {
-    engine::Node* knob = childByTag(spec.knob);
-    const engine::Rect hit = sliderHitRect(childByTag(spec.frame));
+bool SettingsScene::stepSlider(const SettingsSliderSpec& slider, engine::Vec2 point, float& value) {
+    engine::Node* knob = childByTag(slider.knob);
+    const engine::Rect hit = sliderHitRect(childByTag(slider.frame));
     if (!knob || hit.size.width <= 0) return false;
     if (point.x < hit.origin.x || point.x > hit.origin.x + hit.size.width || point.y < hit.origin.y ||
         point.y > hit.origin.y + hit.size.height)
         return false;
     knob->setPosition(point.x, knob->position().y);
-    value = (knob->position().x - hit.origin.x) / hit.size.width * spec.range + spec.minimum;
-    if (value >= spec.minimum + spec.range - 0.05f) value = spec.minimum + spec.range;
+    value = (knob->position().x - hit.origin.x) / hit.size.width * slider.range + slider.minimum;
+    if (value >= slider.minimum + slider.range - 0.05f) value = slider.minimum + slider.range;
     return true;
 }
 
-void SettingsScene::showSliderValue(const SettingsSliderSpec& spec, const std::string& text) {
-    for (int tag : {spec.valueLabel, spec.valueShadow})
+void SettingsScene::showSliderValue(const SettingsSliderSpec& slider, const std::string& text) {
+    for (int tag : {slider.valueLabel, slider.valueShadow})
         if (auto* label = dynamic_cast<engine::BitmapLabel*>(childByTag(tag))) label->setString(text);
 }
 
 void SettingsScene::updateSlider(engine::Vec2 point) {
-    const SettingsSliderSpec spec = gameScaleSliderSpec();
+    const SettingsSliderSpec slider = gameScaleSliderSpec();
     float value = 0;
-    if (!stepSlider(spec, point, value)) return;
-    showSliderValue(spec, zoomText(value));
+    if (!stepSlider(slider, point, value)) return;
+    showSliderValue(slider, zoomText(value));
     gameScale_ = value;
 }
 
-bool SettingsScene::stepVolumeSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& volume,
+bool SettingsScene::stepVolumeSlider(const SettingsSliderSpec& slider, engine::Vec2 point, float& volume,
                                      bool on, void (CGameData::*turnOn)(bool), engine::SpriteMenuItem* toggle,
                                      const char* onPicture) {
     float value = 0;
-    if (!stepSlider(spec, point, value)) return false;
-    showSliderValue(spec, volumeText(value));
+    if (!stepSlider(slider, point, value)) return false;
+    showSliderValue(slider, volumeText(value));
     volume = value / 10;
     // Moving a volume switches its sound on, even at 0.
     if (!on) {

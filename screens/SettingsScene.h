@@ -87,18 +87,18 @@ public:
 
 private:
     // Name and value labels with their shadows, frame, bar and knob of one row.
-    void buildSliderRow(const SettingsSliderSpec& spec, const char* name, float nameX, float valueX,
+    void buildSliderRow(const SettingsSliderSpec& slider, const char* name, float nameX, float valueX,
                         float trackX, float y, float value, const std::string& valueText);
     engine::SpriteMenuItem* addSwitch(const char* picture, void (SettingsScene::*callback)(engine::Ref*),
                                       float y);
     // Moves the row's knob to the point when it lies in the hit rectangle (edges included)
     // and gives its value; false when the point is outside.
-    bool stepSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& value);
+    bool stepSlider(const SettingsSliderSpec& slider, engine::Vec2 point, float& value);
     // A volume row's step: the value text, the volume (a tenth of the value), and the
     // switch turned on when it was off.
-    bool stepVolumeSlider(const SettingsSliderSpec& spec, engine::Vec2 point, float& volume, bool on,
+    bool stepVolumeSlider(const SettingsSliderSpec& slider, engine::Vec2 point, float& volume, bool on,
                           void (CGameData::*turnOn)(bool), engine::SpriteMenuItem* toggle, const char* onPicture);
-    void showSliderValue(const SettingsSliderSpec& spec, const std::string& text);
+    void showSliderValue(const SettingsSliderSpec& slider, const std::string& text);
     void startLater(void (SettingsScene::*work)());
 
     float gameScale_ = 1.0f;

@@ -121,9 +121,9 @@ TEST_F(SettingsSceneTest, ZoomRangeFollowsTheWindowHeight) {
         SCOPED_TRACE(height);
         engine::Director::instance().reset();
         engine::View::shared().setFrameSize(1024, height);
-        const SettingsSliderSpec spec = SettingsScene::gameScaleSliderSpec();
-        EXPECT_FLOAT_EQ(spec.minimum, height < 768 ? 0.7f : 0.5f);
-        EXPECT_FLOAT_EQ(spec.minimum + spec.range, 1.0f);
+        const SettingsSliderSpec slider = SettingsScene::gameScaleSliderSpec();
+        EXPECT_FLOAT_EQ(slider.minimum, height < 768 ? 0.7f : 0.5f);
+        EXPECT_FLOAT_EQ(slider.minimum + slider.range, 1.0f);
         SettingsScene* settings = open();
         // The left end of the rectangle: frame at W/2 - 80 = 432, rectangle 90 wide each side.
         drag(432 - 90, height / 2 - 30);
