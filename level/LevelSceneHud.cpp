@@ -182,13 +182,16 @@ void LevelScene::addHud(engine::Scene* scene) {
 }
 
 namespace {
+// The HUD is refreshed every frame, and a label lays its text out (or renders it) anew on
+// every set: unchanged text is left alone.
 void setHudText(engine::Node* scene, int tag, const std::string& text) {
     if (!scene) return;
     engine::Node* node = scene->childByTag(tag);
-    if (auto* label = dynamic_cast<engine::BitmapLabel*>(node))
-        label->setString(text);
-    else if (auto* sysLabel = dynamic_cast<engine::SystemLabel*>(node))
-        sysLabel->setString(text);
+    if (auto* label = dynamic_cast<engine::BitmapLabel*>(node)) {
+        if (label->string() != text) label->setString(text);
+    } else if (auto* sysLabel = dynamic_cast<engine::SystemLabel*>(node)) {
+        if (sysLabel->string() != text) sysLabel->setString(text);
+    }
 }
 }  // namespace
 
