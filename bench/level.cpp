@@ -22,6 +22,7 @@
 #include "level/LevelScene.h"
 #include "state/GameData.h"
 #include "tests/support/Fixtures.h"
+#include "tests/support/GameTestSupport.h"
 #include "tests/support/Headless.h"
 
 namespace {
@@ -102,25 +103,8 @@ LevelScene* startLevel() {
     engine::Scene* scene = LevelScene::scene(setup().levelName);
     engine::Director::instance().run(scene);
     auto* level = dynamic_cast<LevelScene*>(scene->childByTag(1));
-    if (level && !level->squirrel) {
-        // Without the squirrel's pictures: a bare squirrel body, so the level steps.
-        auto* hero = new Squirrel();
-        hero->init();
-        hero->autorelease();
-        hero->health = 3;
-        hero->setTag(eTagSquirrel);
-        level->addChild(hero, 99);
-        b2BodyDef def;
-        def.type = b2_dynamicBody;
-        def.position.Set(3, 3);
-        b2Body* body = level->world->CreateBody(&def);
-        b2PolygonShape box;
-        box.SetAsBox(0.4f, 0.4f);
-        body->CreateFixture(&box, 1);
-        setBodyEntity(body, hero);
-        hero->body = body;
-        level->squirrel = hero;
-    }
+    // Without the squirrel's pictures: a bare squirrel body (Box2D's default filter).
+    if (level && !level->squirrel) game_test::addBareSquirrel(*level, 3, 3, 0x0001, 0xFFFF);
     return level;
 }
 

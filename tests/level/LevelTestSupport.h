@@ -106,16 +106,8 @@ protected:
 
     // A squirrel without pictures: only its dynamic box body at (x, y) metres.
     Squirrel* addSquirrel(float x, float y) {
-        Squirrel* hero = new Squirrel();
-        hero->init();
-        hero->autorelease();
-        hero->health = 3;
-        hero->setTag(eTagSquirrel);
-        level_->addChild(hero, 99);
-        addBox(hero, b2_dynamicBody, x, y, 0.4f, 0.4f, eCategorySquirrel,
-               eCategoryBlock | eCategoryWall | eCategoryAcorn);
-        level_->squirrel = hero;
-        return hero;
+        return game_test::addBareSquirrel(*level_, x, y, eCategorySquirrel,
+                                          eCategoryBlock | eCategoryWall | eCategoryAcorn);
     }
 
     // A box body carrying `entity` in the level's world.

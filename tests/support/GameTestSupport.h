@@ -1,6 +1,6 @@
 #pragma once
-// Test helpers shared by the game's fixtures: game data fields put back after a test, and
-// plain box bodies linked with an entity.
+// Test helpers shared by the game's fixtures and benchmarks: game data fields put back after
+// a test, plain box bodies linked with an entity, and a squirrel that is only a body.
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -8,6 +8,8 @@
 #include <box2d/box2d.h>
 
 #include "entities/SpriteEX.h"
+#include "entities/Squirrel.h"
+#include "level/LevelScene.h"
 
 namespace game_test {
 
@@ -54,6 +56,20 @@ inline b2Body* addTestBox(b2World& world, SpriteEX* entity, b2BodyType type, flo
         entity->body = body;
     }
     return body;
+}
+
+// A squirrel without pictures, health 3: only its dynamic 0.8 m box body at (x, y) metres.
+// It becomes the level's squirrel, so the level steps.
+inline Squirrel* addBareSquirrel(LevelScene& level, float x, float y, uint16_t category, uint16_t mask) {
+    Squirrel* hero = new Squirrel();
+    hero->init();
+    hero->autorelease();
+    hero->health = 3;
+    hero->setTag(eTagSquirrel);
+    level.addChild(hero, 99);
+    addTestBox(*level.world, hero, b2_dynamicBody, x, y, 0.4f, 0.4f, category, mask);
+    level.squirrel = hero;
+    return hero;
 }
 
 }  // namespace game_test
