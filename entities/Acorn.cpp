@@ -4,7 +4,6 @@
 #include <new>
 
 #include "engine/Actions.h"
-#include "engine/AudioEngine.h"
 #include "engine/Log.h"
 #include "entities/EntityEffects.h"
 #include "entities/Squirrel.h"
@@ -12,13 +11,6 @@
 #include "state/GameData.h"
 
 namespace {
-
-LevelScene* levelOf(const engine::Node* node) { return static_cast<LevelScene*>(node->parent()); }
-
-void playEffect(const char* file, float pitch) {
-    if (GameData.SoundOn)
-        engine::AudioEngine::instance().playEffect(file, false, pitch, 0, GameData.SoundFxVolume);
-}
 
 bool isEnemyTag(int tag) {
     return tag == eTagEgg || tag == eTagSpider || tag == eTagBeehive || tag == eTagBird;
@@ -169,7 +161,7 @@ void Acorn::followFadeActions(std::string picture, SpriteEX* squirrel) {
     if (!isKey) {
         if (level) level->acornAmmo += 1;
         done = true;
-        playEffect("Audio/beep.wav", 1);
+        playEntityEffect("Audio/beep.wav", 1);
     }
     SpriteEX* copy = SpriteEX::create(picture);
     if (!copy || !level) {
@@ -219,7 +211,7 @@ void Acorn::OnContactEnemy() {
 void Acorn::OnContactSquirrel(SpriteEX*) {
     LevelScene* level = levelOf(this);
     if (tag() != eTagGoldenAcorn || !level || level->keysFound != level->keysTotal) return;
-    playEffect("Audio/reward.mp3", 1.5f);
+    playEntityEffect("Audio/reward.mp3", 1.5f);
     endingExplosion(position());
     GameData.LevelEnding = true;
     removeMaskBits(body, eCategorySquirrel);
@@ -294,7 +286,7 @@ void Acorn::Pow(SpriteEX*) {
         // The blast itself needs a new body, which must wait for the tick.
         blastPoint = p;
         largeExplosion(P);
-        playEffect("Audio/KABLOOM.wav", 1);
+        playEntityEffect("Audio/KABLOOM.wav", 1);
     } else if (GameData.Weapon == eWeaponSingle || GameData.Weapon == eWeaponDouble) {
         impacted = true;
         addFadingEffect(parent(), "bam.png", P, 100, 0.65f);

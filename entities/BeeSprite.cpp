@@ -34,7 +34,7 @@ void BeeSprite::addBees(int count, HiveSprite* hive) {
     const bool bumble = hive->kind == eHiveBumble;
     const char* picture = bumble ? "bumble_bee.png" : "bee.png";
     const int zBase = bumble ? 39 : 37;
-    LevelScene* level = creatureLevel(hive);
+    LevelScene* level = levelOf(hive);
     if (!level) return;
     const float ptm = GameData.PtmRatio;
 
@@ -81,7 +81,7 @@ void BeeSprite::OnTick() {
         return;
     }
     if (health > 0 && hive) {
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         if (level && level->squirrel && level->squirrel->body && body) moveBee(level->squirrel);
     } else if (health <= 0 && !fading && onGroundEdge) {
         FadeOut();
@@ -163,7 +163,7 @@ void BeeSprite::moveBee(Squirrel* squirrel) {
             hive->angerTimer = 0;
             hive->angerLength = 5;
             if (GameData.SoundOn && hive->buzzSoundId == -1)
-                hive->buzzSoundId = playCreatureEffect("Audio/Beehive.mp3", 1);
+                hive->buzzSoundId = playEntityEffect("Audio/Beehive.mp3", 1);
             return;
         }
         const float speed = scale * 0.45f * hive->angerTimer / 4;

@@ -116,7 +116,7 @@ void Bird::initBird(float, bool, int x, int y, std::string image, int nest) {
     const float s = GameData.Scale;
     const int px = static_cast<int>(x * s), py = static_cast<int>(y * s);
 
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     birdKind = k.kind;
     health = k.health;
     if (level) level->acornAmmo += health;
@@ -154,7 +154,7 @@ void Bird::OnTick() {
         switchOffBody(this);
         return;
     }
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     Squirrel* squirrel = level ? level->squirrel : nullptr;
     const b2Vec2 p = squirrel && squirrel->body ? squirrel->body->GetPosition() : b2Vec2(0, 0);
 
@@ -278,7 +278,7 @@ bool Bird::moveBird(b2Vec2 p) {
 
 void Bird::checkForNestAttack() {
     if (nestId < 1) return;
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     if (!level) return;
     for (engine::Ref* item : level->nests) {
         auto* nest = dynamic_cast<NestSprite*>(item);
@@ -355,7 +355,7 @@ void Bird::deathActions() {
         if (meter) meter->setOpacity(0);
         removeMaskBits(body, eCategorySquirrel | eCategoryAcorn);
         addMaskBits(body, eCategoryTrunk);
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         countEnemyKill(level ? &level->birdsDestroyedTotal : nullptr);
         deathHandled = true;
         stopAllActions();
@@ -377,7 +377,7 @@ void Bird::OnDamage(int) {
     setMaskBits(body, eCategoryWall | eCategoryTrunk);
     if (lifeState != eLifeDead) {
         lifeState = eLifeDead;
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         countEnemyKill(level ? &level->birdsDestroyedTotal : nullptr);
         if (meter) meter->setOpacity(0);
         playSound(hurtSound, 1.5f, 1, 0.9f);

@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Actions.h"
-#include "engine/AudioEngine.h"
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/ParticleSystem.h"
@@ -19,8 +18,6 @@ namespace {
 
 // A creature may be hit again only once its timer has come back to this.
 constexpr float kHitTimerCap = 11;
-
-LevelScene* levelOf(const engine::Node* node) { return static_cast<LevelScene*>(node->parent()); }
 
 engine::Color3B arrowColor(bool alert, float dy, int halfH) {
     if (alert) return {204, 0, 27};
@@ -69,16 +66,14 @@ void Character::checkAttackTime(int damage) {
     if (damage == 4) setColor(engine::Color3B(50, 50, 50));
     if (health < 0) health = 0;
     if (health > 0) flashSprite(1, 0.25f);
-    if (GameData.SoundOn && !hurtSound.empty())
-        engine::AudioEngine::instance().playEffect(hurtSound, false, 1.5f, 0, GameData.SoundFxVolume);
+    if (!hurtSound.empty()) playEntityEffect(hurtSound, 1.5f);
     hitTimer = 0;
     if (isDead() && body && body->GetType() == b2_staticBody) becomeDynamic = true;
 }
 
 void Character::playSound(std::string file, float pitch, float gainFactor, float duration) {
     if (!GameData.SoundOn || soundId != -1) return;
-    soundId = engine::AudioEngine::instance().playEffect(file, false, pitch, 0,
-                                                          GameData.SoundFxVolume * gainFactor);
+    soundId = playEntityEffect(file, pitch, gainFactor);
     runAction(engine::Sequence::create(engine::Delay::create(duration),
                                        engine::Call::create(this, &Character::resetSoundID)));
 }

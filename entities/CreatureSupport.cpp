@@ -1,10 +1,7 @@
 #include "entities/CreatureSupport.h"
 
-#include "engine/AudioEngine.h"
-#include "engine/Log.h"
 #include "entities/EntityEffects.h"
 #include "entities/SpriteEX.h"
-#include "level/LevelScene.h"
 #include "state/GameData.h"
 
 std::string pictureBaseName(const std::string& image) {
@@ -12,19 +9,10 @@ std::string pictureBaseName(const std::string& image) {
     return dot == std::string::npos ? image : image.substr(0, dot);
 }
 
-LevelScene* creatureLevel(const engine::Node* node) {
-    return node ? static_cast<LevelScene*>(node->parent()) : nullptr;
-}
-
 void countEnemyKill(int* lifetimeTotal) {
     GameData.Score += 50;
     GameData.EnemiesKilled += 1;
     if (lifetimeTotal) *lifetimeTotal += 1;
-}
-
-int playCreatureEffect(const std::string& file, float pitch, float gainFactor) {
-    if (!GameData.SoundOn) return -1;
-    return engine::AudioEngine::instance().playEffect(file, false, pitch, 0, GameData.SoundFxVolume * gainFactor);
 }
 
 engine::Sprite* makeEnemyMeter() {

@@ -11,22 +11,15 @@
 #include "engine/Sprite.h"
 #include "entities/EntityEffects.h"
 
-class LevelScene;
 class SpriteEX;
 
 // The text before the first '.' ("bird_blue" for "bird_blue.png"); the whole name when it
 // has no '.', and "" for an empty name, which no creature can be made from.
 std::string pictureBaseName(const std::string& image);
 
-// The level layer an entity lives in (its parent), or null when it has none yet.
-LevelScene* creatureLevel(const engine::Node* node);
-
 // A destroyed enemy: 50 points, one more enemy down, and one more of its kind for the
 // level's lifetime total when one is given.
 void countEnemyKill(int* lifetimeTotal);
-
-// Plays an effect at the settings' volume when sound is on; the effect id, or -1.
-int playCreatureEffect(const std::string& file, float pitch, float gainFactor = 1);
 
 // The off-screen arrow "enemy_meter.png": transparent, anchored at its bottom middle.
 // Null (logged) when the picture is missing; the creature then shows no arrow.

@@ -69,7 +69,7 @@ void Egg::initEgg(float x, float y, std::string) {
     const float cx = x * GameData.Scale + size.width / 2;
     const float cy = y * GameData.Scale - size.height / 2;
 
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     if (!level) return;
     CircleBodyPlan plan;
     plan.type = b2_staticBody;
@@ -120,7 +120,7 @@ void Egg::hatch(engine::Node*) {
 
 void Egg::OnTick() {
     if (done && opacity() == 0) return;
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     Squirrel* squirrel = level ? level->squirrel : nullptr;
     if (squirrel && squirrel->position().distance(position()) < 150 * GameData.Scale && spiderCount > 0)
         hatchNow = true;
@@ -133,7 +133,7 @@ void Egg::OnTick() {
 }
 
 void Egg::hatchSpiders() {
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     if (!level || !level->world || !worldUnlocked(level->world, "hatching")) return;
     const EggKindValues& k = kindOf(eggKind);
 
@@ -149,7 +149,7 @@ void Egg::hatchSpiders() {
         shell->setPosition(position());
         level->addChild(shell, 50);
     }
-    if (spiderCount > 0) playCreatureEffect("Audio/hatch.mp3", 1, 0.6f);
+    if (spiderCount > 0) playEntityEffect("Audio/hatch.mp3", 1, 0.6f);
 
     const std::string base = pictureBaseName(k.spiderPicture);
     float x = position().x - 7;

@@ -1,11 +1,22 @@
 #include "entities/EntityEffects.h"
 
 #include "engine/Actions.h"
+#include "engine/AudioEngine.h"
 #include "engine/Sprite.h"
 #include "engine/TextureCache.h"
 #include "entities/EntityTypes.h"
 #include "entities/SpriteEX.h"
+#include "level/LevelScene.h"
 #include "state/GameData.h"
+
+LevelScene* levelOf(const engine::Node* node) {
+    return node ? static_cast<LevelScene*>(node->parent()) : nullptr;
+}
+
+int playEntityEffect(const std::string& file, float pitch, float gainFactor) {
+    if (!GameData.SoundOn) return -1;
+    return engine::AudioEngine::instance().playEffect(file, false, pitch, 0, GameData.SoundFxVolume * gainFactor);
+}
 
 void addFadingEffect(engine::Node* layer, const std::string& picture, engine::Vec2 at, int z,
                      float seconds) {

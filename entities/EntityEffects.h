@@ -13,6 +13,15 @@
 #include "engine/Types.h"
 #include "entities/SpriteEX.h"
 
+class LevelScene;
+
+// The level layer an entity lives in (its parent), or null when it has none yet.
+LevelScene* levelOf(const engine::Node* node);
+
+// Plays an effect at the settings' volume (times gainFactor) when sound is on; the effect
+// id, or -1.
+int playEntityEffect(const std::string& file, float pitch, float gainFactor = 1);
+
 // A picture (through the resource folder) at `at` on `layer`, fading out in `seconds` and then
 // removing itself. Nothing when the picture or the layer is missing.
 void addFadingEffect(engine::Node* layer, const std::string& picture, engine::Vec2 at, int z,

@@ -62,7 +62,7 @@ void HiveSprite::initBeehive(int, int x, int y) {
     health = 3;
     if (glow) addChild(glow, -1);
 
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     if (!level) return;
     level->acornAmmo += 3;
     GameData.EnemyCount += 1;
@@ -123,7 +123,7 @@ void HiveSprite::OnContactAcorn(SpriteEX* other) {
     if (blast) {
         checkAttackTime(1);
     } else if (GameData.Weapon == eWeaponSingle || GameData.Weapon == eWeaponDouble) {
-        playCreatureEffect("Audio/Thud.wav", 1);
+        playEntityEffect("Audio/Thud.wav", 1);
         checkAttackTime(1);
     } else if (GameData.Weapon == eWeaponBomb) {
         checkAttackTime(4);
@@ -135,7 +135,7 @@ void HiveSprite::OnContactAcorn(SpriteEX* other) {
     angerTimer = 10;
     silenceBuzz();
     if (!deathHandled) {
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         countEnemyKill(level ? &level->hivesDestroyedTotal : nullptr);
         deathHandled = true;
     }
@@ -203,9 +203,9 @@ void HiveSprite::OnDamage(int) {
     setMaskBits(body, eCategoryWall | eCategoryTrunk);
     if (lifeState != eLifeDead) {
         lifeState = eLifeDead;
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         countEnemyKill(level ? &level->hivesDestroyedTotal : nullptr);
-        playCreatureEffect(hurtSound, 1.5f);
+        playEntityEffect(hurtSound, 1.5f);
         silenceBuzz();
         fall();
         removeMaskBits(body, eCategorySquirrel | eCategoryAcorn);
@@ -226,7 +226,7 @@ void HiveSprite::glowEffect() {
 
 void HiveSprite::doneFading(engine::Node*) { done = true; }
 
-void HiveSprite::startBuzz() { buzzSoundId = playCreatureEffect(kBuzz, 1); }
+void HiveSprite::startBuzz() { buzzSoundId = playEntityEffect(kBuzz, 1); }
 
 void HiveSprite::silenceBuzz() {
     if (!GameData.SoundOn) return;

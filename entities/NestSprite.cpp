@@ -43,7 +43,7 @@ NestSprite* NestSprite::addNest(int, int, std::string image, int id) {
 
 void NestSprite::addBody(int x, int y, NestSprite* nest) {
     NestSprite* target = nest ? nest : this;
-    LevelScene* level = creatureLevel(target);
+    LevelScene* level = levelOf(target);
     if (!level) return;
     const float w = target->size.width, h = target->size.height, ptm = GameData.PtmRatio;
     float cx = std::trunc(x * GameData.Scale) + w / 2;
@@ -63,7 +63,7 @@ void NestSprite::addBody(int x, int y, NestSprite* nest) {
 bool NestSprite::OnPreContact(SpriteEX*) { return false; }
 
 void NestSprite::OnTick() {
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     if (!level || !level->squirrel) return;
     float d = level->squirrel->position().distance(position());
     squirrelNear = d < 200 * GameData.Scale;
@@ -74,7 +74,7 @@ bool NestSprite::takeEggs() {
     if (eggsTaken) return false;
     eggsTaken = true;
     setOpacity(0);
-    if (LevelScene* level = creatureLevel(this)) level->eggsCollectedTotal += 1;
-    playCreatureEffect("Audio/beep.wav", 1);
+    if (LevelScene* level = levelOf(this)) level->eggsCollectedTotal += 1;
+    playEntityEffect("Audio/beep.wav", 1);
     return true;
 }

@@ -93,7 +93,7 @@ Spider* Spider::addSpider(std::string image, float, bool flipped) {
 
 void Spider::addBody(std::string image, int x, int y, bool fromLevel, bool bornDead, Spider* spider) {
     Spider* s = spider ? spider : this;
-    LevelScene* level = creatureLevel(s);
+    LevelScene* level = levelOf(s);
     if (!level) return;
     const SpiderCode code = codeOf(pictureBaseName(image));
     const float scale = GameData.Scale, ptm = GameData.PtmRatio;
@@ -163,7 +163,7 @@ void Spider::addBody(std::string image, int x, int y, bool fromLevel, bool bornD
 }
 
 void Spider::OnTick() {
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     Squirrel* squirrel = level ? level->squirrel : nullptr;
     const b2Vec2 p = squirrel && squirrel->body ? squirrel->body->GetPosition() : b2Vec2(0, 0);
 
@@ -236,7 +236,7 @@ void Spider::moveEnemy(b2Vec2 p) {
 }
 
 void Spider::moveOrJump(float step, float lift, float tilt) {
-    LevelScene* level = creatureLevel(this);
+    LevelScene* level = levelOf(this);
     Squirrel* squirrel = level ? level->squirrel : nullptr;
     if (!squirrel || !squirrel->body) return;
     const float scale = GameData.Scale, ptm = GameData.PtmRatio;
@@ -350,7 +350,7 @@ void Spider::OnContactAcorn(SpriteEX* other) {
 
     setMaskBits(body, kFallingMask);
     if (lifeState != eLifeDead) {
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         countEnemyKill(level ? &level->spidersDestroyedTotal : nullptr);
         lifeState = eLifeDead;
         if (meter) meter->setOpacity(0);
@@ -366,10 +366,10 @@ void Spider::OnDamage(int) {
     setMaskBits(body, kFallingMask);
     if (lifeState != eLifeDead) {
         lifeState = eLifeDead;
-        LevelScene* level = creatureLevel(this);
+        LevelScene* level = levelOf(this);
         countEnemyKill(level ? &level->spidersDestroyedTotal : nullptr);
         if (meter) meter->setOpacity(0);
-        playCreatureEffect(hurtSound, 1.5f);
+        playEntityEffect(hurtSound, 1.5f);
         SetTransform(body->GetPosition(), 180);
         SetLinearVelocity(0, 5);
     }

@@ -28,10 +28,6 @@ int randomBelow(int n) { return static_cast<int>(engine::Random::next32() % stat
 
 float newBlinkInterval() { return static_cast<float>(randomBelow(50) + 22) / 10.0f; }
 
-void playEffect(const char* file, float pitch, float gain) {
-    engine::AudioEngine::instance().playEffect(file, false, pitch, 0, gain);
-}
-
 float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Degrees from the squirrel toward p: 0 straight down, 180 straight up, positive to the left.
@@ -294,7 +290,7 @@ void Squirrel::OnContactBlock(SpriteEX* block) {
     if (passThroughBlocks) return;
 
     if (isDead()) {
-        if (GameData.SoundOn) playEffect("Audio/Punch.mp3", 1, GameData.SoundFxVolume);
+        playEntityEffect("Audio/Punch.mp3", 1);
         dropAcorn();
         flashSprite(1, 0.1f);
         blockReenableY = p.y - 2.5f;
@@ -370,8 +366,7 @@ void Squirrel::checkAttackTime() {
     aiming = false;
     if (hitTimer > 3) {
         --health;
-        if (GameData.SoundOn && health > 0)
-            playEffect("Audio/short_scream.wav", 1.4f, GameData.SoundFxVolume * 0.6f);
+        if (health > 0) playEntityEffect("Audio/short_scream.wav", 1.4f, 0.6f);
         hitTimer = 0;
     }
     if (health > 0) {
@@ -386,7 +381,7 @@ void Squirrel::OnBeginContactGround() {
     if (!isDead() || entityFlag != 0 || !body) return;
     entityFlag = 1;
     if (GameData.SoundOn) {
-        playEffect("Audio/Splatz.mp3", 1.5f, GameData.SoundFxVolume * 0.7f);
+        playEntityEffect("Audio/Splatz.mp3", 1.5f, 0.7f);
         engine::AudioEngine::instance().stopMusic();
     }
     if (LevelScene* layer = level()) {
@@ -746,7 +741,7 @@ void Squirrel::calcThrowType(engine::Vec2 p) {
     const int n = layer->acornAmmo;
     auto twang = [&] {
         if (!GameData.SoundOn) return;
-        playEffect("Audio/Twang.wav", 1, GameData.SoundFxVolume);
+        playEntityEffect("Audio/Twang.wav", 1);
         layer->flashAcorn();
     };
     if (n == 0) twang();
@@ -897,14 +892,14 @@ void Squirrel::jump(engine::Vec2 target, b2Vec2 velocity, float tiltDegrees) {
                 factor = 0.8f;
         }
         vx *= factor;
-        if (GameData.SoundOn) playEffect("Audio/boing.wav", 1, GameData.SoundFxVolume * 0.5f);
+        playEntityEffect("Audio/boing.wav", 1, 0.5f);
         SetLinearVelocity(1.3f * vx, 1.3f * std::min(vy, 16.0f));
         jumpTargetX = target.x / ptm;
     } else {
         if (boostUsed) return;
         boostUsed = true;
         boost({sx, sy});
-        if (GameData.SoundOn) playEffect("Audio/boost.wav", 1, GameData.SoundFxVolume * 0.5f);
+        playEntityEffect("Audio/boost.wav", 1, 0.5f);
         SetLinearVelocity(1.3f * vx, 1.3f * std::min(vy, 16.0f));
     }
     restart(jumpAction.get());
