@@ -7,6 +7,7 @@
 #include "engine/Director.h"
 #include "entities/Acorn.h"
 #include "entities/Bird.h"
+#include "entities/EntityEffects.h"
 #include "entities/HiveSprite.h"
 #include "entities/SpriteEX.h"
 #include "entities/Squirrel.h"
@@ -95,8 +96,7 @@ void LevelScene::onKeyCollected(Acorn* key) {
         GameData.LockSprite = nullptr;
         flashKey();
     }
-    if (GameData.SoundOn)
-        engine::AudioEngine::instance().playEffect("Audio/reward.mp3", false, 1, 0, GameData.SoundFxVolume);
+    playEntityEffect("Audio/reward.mp3", 1);
     if (key && key->keyTaken) {
         key->done = false;
         key->keyTaken = false;
