@@ -47,8 +47,7 @@ void BeeSprite::addBees(int count, HiveSprite* hive) {
         bee->hive = hive;
         bee->setTag(eTagBee);
         bee->size = bee->boundingBox().size;
-        bee->meter = makeEnemyMeter();
-        bee->meterHeld_ = bee->meter;
+        bee->setMeter(makeEnemyMeter());
         if (bee->meter) level->addChild(bee->meter, 98);
         bee->guard = bumble || i > 10;
         bee->parked = !bumble && i <= 10;

@@ -28,7 +28,4 @@ public:
     void moveBee(Squirrel* squirrel);
     void FadeOut();
     void doneFading(engine::Node* node);
-
-private:
-    engine::RefPtr<engine::Sprite> meterHeld_;
 };

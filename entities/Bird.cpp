@@ -98,9 +98,8 @@ void Bird::initBird(float, bool, int x, int y, std::string image, int nest) {
     madEyes = engine::Sprite::create(GameData.getResourcePath("mad_eyes.png"));
     if (madEyes) madEyes->setOpacity(0);
     madEyesHeld_ = madEyes;
-    meter = makeEnemyMeter();
+    setMeter(makeEnemyMeter());
     if (meter) meter->setColor(engine::Color3B(255, 240, 0));
-    meterHeld_ = meter;
 
     size = textureRect().size;
 

@@ -71,7 +71,6 @@ public:
     void doneFading(engine::Node* node);
 
 private:
-    // The overlays the level adds after initBird; held so they outlive the frame either way.
+    // The overlay the level adds after initBird; held so it outlives the frame either way.
     engine::RefPtr<engine::Sprite> madEyesHeld_;
-    engine::RefPtr<engine::Sprite> meterHeld_;
 };

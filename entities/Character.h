@@ -6,6 +6,7 @@
 
 #include <box2d/box2d.h>
 
+#include "engine/Ref.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
 #include "entities/SpriteEX.h"
@@ -52,4 +53,12 @@ public:
     void boost(engine::Vec2 p);
     // Places `meter` for the squirrel at squirrelPosition (metres) and sets `inView`.
     void trackEnemy(b2Vec2 squirrelPosition);
+    // Sets `meter` and holds it, so it outlives the frame whether or not the level adds it.
+    void setMeter(engine::Sprite* arrow) {
+        meter = arrow;
+        meterHeld_ = arrow;
+    }
+
+private:
+    engine::RefPtr<engine::Sprite> meterHeld_;
 };

@@ -83,8 +83,7 @@ Spider* Spider::addSpider(std::string image, float, bool flipped) {
     spider->walkAction = engine::RepeatForever::create(engine::PlayAnimation::create(walk));
     spider->runAction(spider->walkAction.get());
     spider->size = spider->textureRect().size;
-    spider->meter = makeEnemyMeter();
-    spider->meterHeld_ = spider->meter;
+    spider->setMeter(makeEnemyMeter());
     spider->walkSpeed = 0.6f * GameData.Scale;
     spider->health = 1;
     if (flipped) spider->setFlipX(true);

@@ -56,8 +56,4 @@ public:
     void beginThrow();
     void doneFading(engine::Node* node);
     void resetAttackJump(engine::Node* node);
-
-private:
-    // The arrow the level or the egg adds to the layer after addSpider.
-    engine::RefPtr<engine::Sprite> meterHeld_;
 };
