@@ -12,19 +12,13 @@
 #include "engine/Log.h"
 #include "engine/String.h"
 #include "entities/Acorn.h"
-#include "level/LevelCreatures.h"
+#include "entities/Egg.h"
+#include "entities/HiveSprite.h"
 #include "entities/Squirrel.h"
+#include "level/LevelCreatures.h"
 #include "state/GameData.h"
 
 namespace {
-
-// Creature kinds the reader hands to their factories.
-constexpr int kEggRed = 531;
-constexpr int kEggGreen = 532;
-constexpr int kEggTan = 533;
-constexpr int kEggBlack = 526;
-constexpr int kHiveBumble = 529;
-constexpr int kHiveNormal = 505;
 
 // Coordinates and sizes beyond this are broken files; they are held here so the builders'
 // arithmetic stays within int and the loops over the level size stay finite.
@@ -61,10 +55,10 @@ int readLevelSide(const std::string& text) {
 bool readBool(const std::string& text) { return text == "true"; }
 
 int eggKind(const std::string& image) {
-    if (image.find("red") != std::string::npos) return kEggRed;
-    if (image.find("green") != std::string::npos) return kEggGreen;
-    if (image.find("tan") != std::string::npos) return kEggTan;
-    return kEggBlack;
+    if (image.find("red") != std::string::npos) return eEggRed;
+    if (image.find("green") != std::string::npos) return eEggGreen;
+    if (image.find("tan") != std::string::npos) return eEggTan;
+    return eEggBlack;
 }
 
 }  // namespace
@@ -253,7 +247,7 @@ bool LevelScene::loadXML() {
             int y = readInt(attr("y"));
             std::string image = attr("image");
             bool bumble = image.find("bumble") != std::string::npos;
-            addHiveElement(this, x, y, image, bumble ? 15 : 20, bumble ? kHiveBumble : kHiveNormal);
+            addHiveElement(this, x, y, image, bumble ? 15 : 20, bumble ? eHiveBumble : eHiveNormal);
         } else if (name == "block") {
             int x = readInt(attr("x"));
             int y = readInt(attr("y"));

@@ -6,13 +6,11 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "entities/Squirrel.h"
+#include "level/LevelHudTags.h"
+#include "level/LevelPauseMenu.h"
 #include "state/GameData.h"
 
 namespace {
-
-constexpr int kPauseDimmer = 1000;
-constexpr int kShieldGlow = 994;
-constexpr int kShieldGlowLabel = 995;
 
 // The window points of a phase's touches, in set order, up to the first missing touch.
 std::vector<engine::Vec2> windowPoints(const std::vector<engine::Touch*>& touches) {
@@ -27,7 +25,7 @@ std::vector<engine::Vec2> windowPoints(const std::vector<engine::Touch*>& touche
 // The dimmer exists exactly while the pause menu is open; the level's end and a level that
 // failed to load are paused without it.
 bool pauseMenuOpen(const LevelScene& level) {
-    return level.parent() && level.parent()->childByTag(kPauseDimmer);
+    return level.parent() && level.parent()->childByTag(kTagDimmer);
 }
 
 engine::Vec2 levelPoint(const LevelScene& level, engine::Vec2 p) {
@@ -60,9 +58,9 @@ void LevelScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
     }
     if (shieldArmed) {
         shieldArmed = false;
-        if (engine::Node* glow = parent() ? parent()->childByTag(kShieldGlow) : nullptr) {
+        if (engine::Node* glow = parent() ? parent()->childByTag(kTagShieldGlow) : nullptr) {
             glow->setOpacity(0);
-            if (engine::Node* label = glow->childByTag(kShieldGlowLabel)) label->setOpacity(0);
+            if (engine::Node* label = glow->childByTag(kTagShieldUseLabel)) label->setOpacity(0);
         }
     }
     if (paused && !mapMode) {
