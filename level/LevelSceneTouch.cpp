@@ -22,6 +22,15 @@ std::vector<engine::Vec2> windowPoints(const std::vector<engine::Touch*>& touche
     return points;
 }
 
+// What every phase starts with: its window points, none while the instructions show; with
+// several fingers down the squirrel's own touch is cancelled first.
+std::vector<engine::Vec2> phasePoints(LevelScene& level, const std::vector<engine::Touch*>& touches) {
+    if (level.instructionShowing) return {};
+    std::vector<engine::Vec2> points = windowPoints(touches);
+    if (points.size() > 1 && level.squirrel) level.squirrel->touchesCancelled();
+    return points;
+}
+
 // The dimmer exists exactly while the pause menu is open; the level's end and a level that
 // failed to load are paused without it.
 bool pauseMenuOpen(const LevelScene& level) {
@@ -44,12 +53,10 @@ void offerToSliders(LevelScene& level, engine::Vec2 p) {
 }  // namespace
 
 void LevelScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
-    if (instructionShowing) return;
-    const std::vector<engine::Vec2> points = windowPoints(touches);
+    const std::vector<engine::Vec2> points = phasePoints(*this, touches);
     const size_t n = points.size();
     if (n == 0) return;
     const engine::Vec2 p = points.back();
-    if (n > 1 && squirrel) squirrel->touchesCancelled();
     pinching = false;
     pinchStart[0].x = -999;
     if (n == 2 && GameData.PinchZoom) {
@@ -79,11 +86,9 @@ void LevelScene::touchesBegan(const std::vector<engine::Touch*>& touches) {
 }
 
 void LevelScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
-    if (instructionShowing) return;
-    const std::vector<engine::Vec2> points = windowPoints(touches);
+    const std::vector<engine::Vec2> points = phasePoints(*this, touches);
     const size_t n = points.size();
     if (n == 0) return;
-    if (n > 1 && squirrel) squirrel->touchesCancelled();
     if (n == 2 && GameData.PinchZoom) {
         updatePinchZoom(points);
         return;
@@ -99,11 +104,9 @@ void LevelScene::touchesMoved(const std::vector<engine::Touch*>& touches) {
 }
 
 void LevelScene::touchesEnded(const std::vector<engine::Touch*>& touches) {
-    if (instructionShowing) return;
-    const std::vector<engine::Vec2> points = windowPoints(touches);
+    const std::vector<engine::Vec2> points = phasePoints(*this, touches);
     const size_t n = points.size();
     if (n == 0) return;
-    if (n > 1 && squirrel) squirrel->touchesCancelled();
     if (mapMode) resetLayerPosition();
     if (pinching && GameData.Database) GameData.Database->SetVarAsFloat("scale", scale());
     if (paused || !squirrel || squirrel->isDead()) return;
