@@ -119,12 +119,22 @@ protected:
     void step(int frames = 1) { headless().stepFrames(frames, kFrame); }
 
     // Reads one integer straight from the store's file (default when there is no row).
-    int storedInt(const std::string& sql, int fallback = -1) const {
+    int storedInt(const std::string& sql, int fallback = -1) const { return queryInt(sql, nullptr, fallback); }
+    int storedVar(const std::string& name) const {
+        return queryInt("SELECT value FROM var WHERE name = ?", &name, -1);
+    }
+
+    engine::Node* hud(int tag) const { return level_ && level_->parent() ? level_->parent()->childByTag(tag) : nullptr; }
+
+    // The first column of the first row of `sql` (with `text` bound to its one parameter,
+    // when given), read from the store's file on a connection of its own.
+    int queryInt(const std::string& sql, const std::string* text, int fallback) const {
         sqlite3* db = nullptr;
         int value = fallback;
         if (sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
             sqlite3_stmt* stmt = nullptr;
             if (sqlite3_prepare_v2(db, sql.c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+                (!text || sqlite3_bind_text(stmt, 1, text->c_str(), -1, SQLITE_TRANSIENT) == SQLITE_OK) &&
                 sqlite3_step(stmt) == SQLITE_ROW)
                 value = sqlite3_column_int(stmt, 0);
             sqlite3_finalize(stmt);
@@ -132,22 +142,6 @@ protected:
         sqlite3_close(db);
         return value;
     }
-    int storedVar(const std::string& name) const {
-        sqlite3* db = nullptr;
-        int value = -1;
-        if (sqlite3_open_v2(dbPath_.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
-            sqlite3_stmt* stmt = nullptr;
-            if (sqlite3_prepare_v2(db, "SELECT value FROM var WHERE name = ?", -1, &stmt, nullptr) == SQLITE_OK) {
-                sqlite3_bind_text(stmt, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-                if (sqlite3_step(stmt) == SQLITE_ROW) value = sqlite3_column_int(stmt, 0);
-            }
-            sqlite3_finalize(stmt);
-        }
-        sqlite3_close(db);
-        return value;
-    }
-
-    engine::Node* hud(int tag) const { return level_ && level_->parent() ? level_->parent()->childByTag(tag) : nullptr; }
 
     game_test::KeptValues saved_;
     engine::test::AssetTree assets_;
