@@ -1,7 +1,7 @@
 #pragma once
 // A running scene, a temporary asset root with small pictures, and a Box2D world with the
-// game's contact listener, for the entity tests. The level's two walks after each step are
-// repeated here (contacts, then bodies) so hooks arrive as they do in play.
+// game's contact listener, for the entity tests. Each step runs the level's own two walks
+// after it (contacts, then bodies), so hooks arrive as they do in play.
 #include <memory>
 #include <string>
 #include <vector>
