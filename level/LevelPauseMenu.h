@@ -35,20 +35,20 @@ enum ePauseTag {
 };
 
 // One slider's nodes and its value mapping.
-struct SliderSpec {
+struct SliderLayout {
     int caption, value, frame, bar, knob;
     float minimum, range;
 };
 
-SliderSpec zoomSliderSpec();
-SliderSpec musicSliderSpec();
-SliderSpec soundSliderSpec();
+SliderLayout zoomSlider();
+SliderLayout musicSlider();
+SliderLayout soundSlider();
 
 // The knob's drag area around the frame sprite: 0.9 of its picture's width, 4 times its
 // height, centred on the frame. Empty when there is no frame.
 engine::Rect sliderHitRect(const engine::Node* frame);
 // Where the knob of `value` stands inside the hit rectangle.
-float sliderKnobX(const engine::Rect& hit, const SliderSpec& slider, float value);
+float sliderKnobX(const engine::Rect& hit, const SliderLayout& slider, float value);
 // Moves the zoom knob and rewrites the zoom label for the layer's scale k.
 void showZoomOnSlider(engine::Node* scene, float k);
 

@@ -36,7 +36,7 @@ engine::BitmapLabel* smallLabel(const std::string& text, engine::Vec2 at) {
 }
 
 // Caption, value label, frame, bar and knob, in this order, all hidden.
-void buildSlider(engine::Node* scene, const SliderSpec& slider, const char* caption, engine::Vec2 captionAt,
+void buildSlider(engine::Node* scene, const SliderLayout& slider, const char* caption, engine::Vec2 captionAt,
                  const std::string& valueText, engine::Vec2 valueAt, engine::Vec2 track, float value) {
     addHidden(scene, smallLabel(caption, captionAt), slider.caption);
     addHidden(scene, smallLabel(valueText, valueAt), slider.value);
@@ -104,7 +104,7 @@ void buildPinchZoomSwitch(LevelScene* level, engine::Node* scene) {
 
 // Shared by the three drags: the knob follows p inside the hit rectangle; gives the value,
 // or false when p misses the slider.
-bool dragKnob(engine::Node* scene, const SliderSpec& slider, engine::Vec2 p, float& value) {
+bool dragKnob(engine::Node* scene, const SliderLayout& slider, engine::Vec2 p, float& value) {
     if (!scene) return false;
     engine::Node* knob = scene->childByTag(slider.knob);
     const engine::Rect hit = sliderHitRect(scene->childByTag(slider.frame));
@@ -121,7 +121,7 @@ void setLabel(engine::Node* scene, int tag, const std::string& text) {
 
 // The music and sound drags: the knob and its label follow p; gives the volume (the slider's
 // 0 to 10 as 0 to 1), or false when p misses the slider.
-bool dragVolume(engine::Node* scene, const SliderSpec& slider, engine::Vec2 p, float& volume) {
+bool dragVolume(engine::Node* scene, const SliderLayout& slider, engine::Vec2 p, float& volume) {
     float value = 0;
     if (!dragKnob(scene, slider, p, value)) return false;
     setLabel(scene, slider.value, volumeText(value));
@@ -131,16 +131,16 @@ bool dragVolume(engine::Node* scene, const SliderSpec& slider, engine::Vec2 p, f
 
 }  // namespace
 
-SliderSpec zoomSliderSpec() {
+SliderLayout zoomSlider() {
     if (window().height < 768) return {kTagZoomCaption, kTagZoomValue, kTagZoomFrame, kTagZoomBar, kTagZoomKnob, 0.7f, 0.3f};
     return {kTagZoomCaption, kTagZoomValue, kTagZoomFrame, kTagZoomBar, kTagZoomKnob, 0.5f, 0.5f};
 }
 
-SliderSpec musicSliderSpec() {
+SliderLayout musicSlider() {
     return {kTagMusicCaption, kTagMusicValue, kTagMusicFrame, kTagMusicBar, kTagMusicKnob, 0, 10};
 }
 
-SliderSpec soundSliderSpec() {
+SliderLayout soundSlider() {
     return {kTagSoundCaption, kTagSoundValue, kTagSoundFrame, kTagSoundBar, kTagSoundKnob, 0, 10};
 }
 
@@ -154,13 +154,13 @@ engine::Rect sliderHitRect(const engine::Node* frame) {
     return engine::Rect(c.x - w / 2, c.y - h / 2, w, h);
 }
 
-float sliderKnobX(const engine::Rect& hit, const SliderSpec& slider, float value) {
+float sliderKnobX(const engine::Rect& hit, const SliderLayout& slider, float value) {
     return hit.origin.x + (value - slider.minimum) / slider.range * hit.size.width;
 }
 
 void showZoomOnSlider(engine::Node* scene, float k) {
     if (!scene) return;
-    const SliderSpec slider = zoomSliderSpec();
+    const SliderLayout slider = zoomSlider();
     setLabel(scene, slider.value, zoomText(k));
     if (engine::Node* knob = scene->childByTag(slider.knob)) {
         const float y = window().height / 2 + 50 * GameData.Scale;
@@ -174,7 +174,7 @@ void LevelScene::addGameScaleSlider() {
     const float S = GameData.Scale;
     const engine::Size w = window();
     const float value = GameData.Database->GetVarAsFloat("scale", 1);
-    buildSlider(scene, zoomSliderSpec(), "Game Zoom", {w.width * 0.75f - 40 * S, w.height / 2 + 80 * S},
+    buildSlider(scene, zoomSlider(), "Game Zoom", {w.width * 0.75f - 40 * S, w.height / 2 + 80 * S},
                 zoomText(value), {w.width * 0.75f + 45 * S, w.height / 2 + 80 * S},
                 {w.width * 0.75f, w.height / 2 + 50 * S}, value);
     buildPinchZoomSwitch(this, scene);
@@ -186,7 +186,7 @@ void LevelScene::addMusicSlider() {
     const float S = GameData.Scale;
     const engine::Size w = window();
     const float value = 10 * GameData.MusicVolume;
-    buildSlider(scene, musicSliderSpec(), "Music Vol", {w.width * 0.25f - 16 * S, w.height / 2 + 80 * S},
+    buildSlider(scene, musicSlider(), "Music Vol", {w.width * 0.25f - 16 * S, w.height / 2 + 80 * S},
                 volumeText(value), {w.width * 0.25f + 80 * S, w.height / 2 + 80 * S},
                 {w.width * 0.25f, w.height / 2 + 50 * S}, value);
 }
@@ -197,14 +197,14 @@ void LevelScene::addSoundFXSlider() {
     const float S = GameData.Scale;
     const engine::Size w = window();
     const float value = 10 * GameData.SoundFxVolume;
-    buildSlider(scene, soundSliderSpec(), "Sound Vol", {w.width * 0.25f - 17 * S, w.height / 2 - 10 * S},
+    buildSlider(scene, soundSlider(), "Sound Vol", {w.width * 0.25f - 17 * S, w.height / 2 - 10 * S},
                 volumeText(value), {w.width * 0.25f + 82 * S, w.height / 2 - 10 * S},
                 {w.width * 0.25f, w.height / 2 - 40 * S}, value);
 }
 
 void LevelScene::updateSlider(engine::Vec2 point) {
     engine::Node* scene = parent();
-    const SliderSpec slider = zoomSliderSpec();
+    const SliderLayout slider = zoomSlider();
     float value = 0;
     if (!dragKnob(scene, slider, point, value)) return;
     setLabel(scene, slider.value, zoomText(value));
@@ -214,7 +214,7 @@ void LevelScene::updateSlider(engine::Vec2 point) {
 }
 
 void LevelScene::updateMusicSlider(engine::Vec2 point) {
-    if (!dragVolume(parent(), musicSliderSpec(), point, GameData.MusicVolume)) return;
+    if (!dragVolume(parent(), musicSlider(), point, GameData.MusicVolume)) return;
     auto& audio = engine::AudioEngine::instance();
     if (!GameData.MusicOn) {
         GameData.put_MusicOn(true);
@@ -229,6 +229,6 @@ void LevelScene::updateMusicSlider(engine::Vec2 point) {
 }
 
 void LevelScene::updateSoundFXSlider(engine::Vec2 point) {
-    if (!dragVolume(parent(), soundSliderSpec(), point, GameData.SoundFxVolume)) return;
+    if (!dragVolume(parent(), soundSlider(), point, GameData.SoundFxVolume)) return;
     if (!GameData.SoundOn) GameData.put_SoundOn(true);
 }
