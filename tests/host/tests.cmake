@@ -82,3 +82,13 @@ if(TARGET brambleshot)
   add_test(NAME host_help COMMAND ${HOST_PROGRAM} --help)
   set_tests_properties(host_help PROPERTIES PASS_REGULAR_EXPRESSION "--script FILE")
 endif()
+
+# ---- a new player's way through the menus to a won first level, by scripted touches ----
+find_program(BRAMBLESHOT_SQLITE3 sqlite3)
+if(TARGET brambleshot AND BRAMBLESHOT_SQLITE3)
+  set(PLAY_RUN ${CMAKE_CURRENT_BINARY_DIR}/host_runs/play_level1)
+  add_test(NAME host_plays_to_a_won_first_level
+    COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$2\" --headless --size 480x320 --user-dir \"$1/\" --script \"$3\" --screenshot \"$1/results.png\" && test \"$(\"$4\" \"$1/brambleshot.db\" 'SELECT enemies_killed FROM level WHERE id = 1')\" = 1"
+      sh ${PLAY_RUN} $<TARGET_FILE:brambleshot> ${CMAKE_CURRENT_LIST_DIR}/data/play_level1.script ${BRAMBLESHOT_SQLITE3})
+  set_tests_properties(host_plays_to_a_won_first_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;CI=1")
+endif()
