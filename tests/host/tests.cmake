@@ -84,6 +84,7 @@ if(TARGET brambleshot)
 endif()
 
 # ---- a new player's way through the menus to a won first level, by scripted touches ----
+# The script follows the generated tutorial and first level; a change to either needs new timings.
 find_program(BRAMBLESHOT_SQLITE3 sqlite3)
 if(TARGET brambleshot AND BRAMBLESHOT_SQLITE3)
   set(PLAY_RUN ${CMAKE_CURRENT_BINARY_DIR}/host_runs/play_level1)
