@@ -1,33 +1,26 @@
 // The store's variable round trip on a real file: what every settings change and every
 // counter read at a level's start and end costs.
 #include <benchmark/benchmark.h>
-#include <stdlib.h>
 
-#include <filesystem>
 #include <string>
 
 #include "engine/Log.h"
 #include "state/SQLiteDatabase.h"
+#include "tests/support/TempDir.h"
 
 namespace {
 
 class StoreFile {
 public:
-    StoreFile() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brambleshot-bench-XXXXXX").string();
-        dir_ = mkdtemp(pattern.data()) ? pattern : std::string(".");
+    StoreFile() : dir_("brambleshot-bench") {
         engine::setLogSink([](const std::string&) {});
-        db_.InitWithPath(dir_ + "/brambleshot.db");
+        db_.InitWithPath(dir_.file("brambleshot.db"));
         engine::setLogSink(nullptr);
-    }
-    ~StoreFile() {
-        std::error_code ec;
-        std::filesystem::remove_all(dir_, ec);
     }
     SQLiteDatabase& db() { return db_; }
 
 private:
-    std::string dir_;
+    engine::test::TempDir dir_;
     SQLiteDatabase db_;
 };
 

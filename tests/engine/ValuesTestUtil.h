@@ -12,6 +12,7 @@
 
 #include "engine/Log.h"
 #include "engine/Ref.h"
+#include "tests/support/TempDir.h"
 
 namespace values_test {
 
@@ -47,29 +48,6 @@ private:
     long live_ = 0;
 };
 
-// A fresh directory under the system temp folder, removed with the object.
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "bs-values-XXXXXX").string();
-        std::vector<char> buf(pattern.begin(), pattern.end());
-        buf.push_back('\0');
-        if (mkdtemp(buf.data())) path_ = buf.data();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    const std::string& path() const { return path_; }
-    std::string write(const std::string& name, const std::string& bytes) const {
-        std::string full = path_ + "/" + name;
-        std::filesystem::create_directories(std::filesystem::path(full).parent_path());
-        std::ofstream(full, std::ios::binary) << bytes;
-        return full;
-    }
-
-private:
-    std::string path_;
-};
+using TempDir = engine::test::TempDir;
 
 }  // namespace values_test

@@ -12,30 +12,11 @@
 #include "engine/Log.h"
 #include "state/GameData.h"
 #include "state/PlatformHelpers.h"
+#include "tests/support/TempDir.h"
 
 namespace state_test {
 
-class TempDir {
-public:
-    TempDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "brambleshot-XXXXXX").string();
-        path_ = mkdtemp(pattern.data()) ? pattern : std::string();
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::permissions(path_, std::filesystem::perms::owner_all,
-                                     std::filesystem::perm_options::add, ec);
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-
-    const std::string& path() const { return path_; }
-    std::string file(const std::string& name) const { return path_ + "/" + name; }
-
-private:
-    std::string path_;
-};
+using TempDir = engine::test::TempDir;
 
 // A game data object of a test's own. The game's one instance keeps its achievements for the
 // whole run; a test's copy gives them back when it goes.

@@ -8,6 +8,7 @@
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/String.h"
+#include "tests/support/TempDir.h"
 
 #include <cairo.h>
 #include <fontconfig/fontconfig.h>
@@ -154,24 +155,7 @@ fs::path bandFile(int band, const std::string& name)
     return generated().root / kBands[band].folder / name;
 }
 
-class TempDir {
-public:
-    TempDir()
-    {
-        std::string t = (fs::temp_directory_path() / "bs-art-XXXXXX").string();
-        path_ = mkdtemp(t.data()) ? fs::path(t) : fs::path();
-    }
-    ~TempDir()
-    {
-        std::error_code ec;
-        if (!path_.empty())
-            fs::remove_all(path_, ec);
-    }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
-};
+using engine::test::TempDir;
 
 struct Size {
     const char* name;
@@ -550,38 +534,38 @@ TEST(ArtRunTest, TwoRunsGiveByteIdenticalFiles)
     // A sheet is selected by its texture; its plist comes with it.
     auto keep = [&](const std::string& rel) { return std::find(std::begin(sample), std::end(sample), rel) != std::end(sample); };
     TempDir a, b;
-    ASSERT_EQ(art::generateSome(a.path().string(), keep), 0);
-    ASSERT_EQ(art::generateSome(b.path().string(), keep), 0);
+    ASSERT_EQ(art::generateSome(a.path(), keep), 0);
+    ASSERT_EQ(art::generateSome(b.path(), keep), 0);
     for (const char* s : sample) {
-        const std::vector<uint8_t> first = readBytes(a.path() / s);
+        const std::vector<uint8_t> first = readBytes(a.fsPath() / s);
         ASSERT_FALSE(first.empty()) << s;
-        EXPECT_EQ(first, readBytes(b.path() / s)) << s;
+        EXPECT_EQ(first, readBytes(b.fsPath() / s)) << s;
     }
 }
 
 TEST(ArtRunTest, RefusesToWriteOutsideTheOutputFolder)
 {
     TempDir root, elsewhere;
-    fs::create_symlink(elsewhere.path(), root.path() / "IPad");
-    const int errors = art::generateSome(root.path().string(), [](const std::string& rel) {
+    fs::create_symlink(elsewhere.fsPath(), root.fsPath() / "IPad");
+    const int errors = art::generateSome(root.path(), [](const std::string& rel) {
         return rel == "IPad/key.png" || rel == "IPhone/key.png";
     });
     EXPECT_GT(errors, 0);
     EXPECT_TRUE(fs::is_empty(elsewhere.path()));
-    EXPECT_TRUE(fs::exists(root.path() / "IPhone/key.png"));
+    EXPECT_TRUE(fs::exists(root.fsPath() / "IPhone/key.png"));
     EXPECT_GT(generateArt(""), 0);
 }
 
 TEST_F(ArtTest, ContactSheetShowsABandFolder)
 {
     TempDir t;
-    const fs::path out = t.path() / "IPad.png";
+    const fs::path out = t.fsPath() / "IPad.png";
     EXPECT_EQ(writeContactSheet(generated().root.string(), "IPad", out.string()), 0);
     const auto [w, h] = pngSize(out);
     EXPECT_GT(w, 1000);
     EXPECT_GT(h, 1000);
-    EXPECT_NE(writeContactSheet(generated().root.string(), "NoSuchBand", (t.path() / "x.png").string()), 0);
-    EXPECT_NE(writeContactSheet(generated().root.string(), "../IPad", (t.path() / "y.png").string()), 0);
+    EXPECT_NE(writeContactSheet(generated().root.string(), "NoSuchBand", (t.fsPath() / "x.png").string()), 0);
+    EXPECT_NE(writeContactSheet(generated().root.string(), "../IPad", (t.fsPath() / "y.png").string()), 0);
 }
 
 } // namespace
