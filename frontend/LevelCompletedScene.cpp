@@ -9,7 +9,7 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "frontend/MenuScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"

@@ -13,7 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/String.h"
 #include "frontend/ScreenLinks.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelScene.h"

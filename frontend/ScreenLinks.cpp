@@ -1,7 +1,7 @@
 #include "frontend/ScreenLinks.h"
 
 #include "frontend/IntroScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "screens/AwardScene.h"
 #include "screens/CreditsScene.h"
 #include "screens/DisclaimersScene.h"

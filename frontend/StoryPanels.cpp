@@ -7,7 +7,7 @@
 #include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "frontend/IntroScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "state/GameData.h"
 
 namespace {

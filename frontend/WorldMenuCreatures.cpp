@@ -2,7 +2,7 @@
 // spiders, hopping bees and still pictures, all in the sign item's own space.
 #include "engine/Actions.h"
 #include "engine/Sprite.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/WorldMenuScene.h"
 #include "state/GameData.h"
 

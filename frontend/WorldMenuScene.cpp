@@ -15,7 +15,7 @@
 #include "engine/String.h"
 #include "frontend/ScreenLinks.h"
 #include "frontend/MenuScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "platform/MessageBox.h"
 #include "state/GameData.h"

@@ -11,7 +11,7 @@
 #include "engine/SystemLabel.h"
 #include "entities/EntityTypes.h"
 #include "frontend/MenuScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "level/LevelHudTags.h"
 #include "level/LevelPauseMenu.h"
 #include "state/GameData.h"

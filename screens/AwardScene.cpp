@@ -13,7 +13,7 @@
 #include "engine/Sprite.h"
 #include "engine/String.h"
 #include "frontend/LevelCompletedScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "platform/MessageBox.h"

@@ -5,7 +5,7 @@
 #include "engine/MenuItem.h"
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "screens/SettingsScene.h"
 #include "screens/SideScreen.h"
 #include "state/GameData.h"

@@ -11,7 +11,7 @@
 #include "engine/Sprite.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/SystemLabel.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/WorldMenuScene.h"
 #include "screens/SideScreen.h"
 #include "state/GameData.h"

@@ -5,7 +5,7 @@
 #include "engine/Director.h"
 #include "engine/Log.h"
 #include "engine/MenuItem.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "platform/MessageBox.h"

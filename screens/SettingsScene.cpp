@@ -11,7 +11,7 @@
 #include "engine/SpriteFrameCache.h"
 #include "engine/Touch.h"
 #include "engine/TouchDispatcher.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelPauseMenu.h"
 #include "platform/MessageBox.h"

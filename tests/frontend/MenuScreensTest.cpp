@@ -7,7 +7,7 @@
 #include "engine/Layer.h"
 #include "frontend/MenuScene.h"
 #include "frontend/IntroScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelScene.h"

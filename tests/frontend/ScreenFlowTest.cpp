@@ -4,7 +4,7 @@
 #include "frontend/LevelCompletedScene.h"
 #include "frontend/LoadingScene.h"
 #include "frontend/MenuScene.h"
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/SplashScene.h"
 #include "frontend/WorldMenuScene.h"

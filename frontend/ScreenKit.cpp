@@ -1,4 +1,4 @@
-#include "frontend/ScreenPieces.h"
+#include "frontend/ScreenKit.h"
 
 #include "engine/Actions.h"
 #include "engine/Animation.h"
