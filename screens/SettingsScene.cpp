@@ -250,22 +250,28 @@ void SettingsScene::buildSliderRow(const SettingsSliderSpec& slider, const char*
     addChild(knob, 61, slider.knob);
 }
 
+engine::SpriteMenuItem* SettingsScene::addVolumeRow(bool on, const char* onPicture, const char* offPicture,
+                                                    void (SettingsScene::*onMute)(engine::Ref*),
+                                                    const SettingsSliderSpec& slider, const char* name,
+                                                    float volume, float y) {
+    const float W = window().width;
+    engine::SpriteMenuItem* muteItem = addSwitch(on ? onPicture : offPicture, onMute, y);
+    const float value = volume * 10;
+    buildSliderRow(slider, name, W / 2 + 105 * s(), W / 2 + 165 * s(), W / 2 - 40 * s(), y, value,
+                   volumeText(value));
+    return muteItem;
+}
+
 void SettingsScene::addMusicSlider() {
-    const float W = window().width, y = window().height / 2 + 70 * s();
-    musicMuteItem = addSwitch(GameData.MusicOn ? "music_on.png" : "music_off.png",
-                              &SettingsScene::onMusicMute, y);
-    const float value = GameData.MusicVolume * 10;
-    buildSliderRow(musicSliderSpec(), "Music Vol", W / 2 + 105 * s(), W / 2 + 165 * s(), W / 2 - 40 * s(), y,
-                   value, volumeText(value));
+    musicMuteItem = addVolumeRow(GameData.MusicOn, "music_on.png", "music_off.png", &SettingsScene::onMusicMute,
+                                 musicSliderSpec(), "Music Vol", GameData.MusicVolume,
+                                 window().height / 2 + 70 * s());
 }
 
 void SettingsScene::addSoundFXSlider() {
-    const float W = window().width, y = window().height / 2 + 20 * s();
-    soundMuteItem = addSwitch(GameData.SoundOn ? "sound_on.png" : "sound_off.png",
-                              &SettingsScene::onSoundFXMute, y);
-    const float value = GameData.SoundFxVolume * 10;
-    buildSliderRow(soundSliderSpec(), "Sound Vol", W / 2 + 105 * s(), W / 2 + 165 * s(), W / 2 - 40 * s(), y,
-                   value, volumeText(value));
+    soundMuteItem = addVolumeRow(GameData.SoundOn, "sound_on.png", "sound_off.png", &SettingsScene::onSoundFXMute,
+                                 soundSliderSpec(), "Sound Vol", GameData.SoundFxVolume,
+                                 window().height / 2 + 20 * s());
 }
 
 void SettingsScene::addGameScaleSlider() {

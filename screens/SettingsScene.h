@@ -89,6 +89,10 @@ private:
     // Name and value labels with their shadows, frame, bar and knob of one row.
     void buildSliderRow(const SettingsSliderSpec& slider, const char* name, float nameX, float valueX,
                         float trackX, float y, float value, const std::string& valueText);
+    // A mute switch and its volume slider on one row.
+    engine::SpriteMenuItem* addVolumeRow(bool on, const char* onPicture, const char* offPicture,
+                                         void (SettingsScene::*onMute)(engine::Ref*),
+                                         const SettingsSliderSpec& slider, const char* name, float volume, float y);
     engine::SpriteMenuItem* addSwitch(const char* picture, void (SettingsScene::*callback)(engine::Ref*),
                                       float y);
     // Moves the row's knob to the point when it lies in the hit rectangle (edges included)
