@@ -20,6 +20,10 @@ struct TexParams {
     TexWrap wrapS = TexWrap::Clamp;
     TexWrap wrapT = TexWrap::Clamp;
     bool operator==(const TexParams&) const = default;
+    // Linear filtering, repeating both ways: for strips tiled from one picture.
+    static TexParams linearRepeat() {
+        return {TexFilter::Linear, TexFilter::Linear, TexWrap::Repeat, TexWrap::Repeat};
+    }
 };
 
 // The director's content scale factor (texels per node unit); 1 when unset or invalid.

@@ -106,12 +106,7 @@ void SplashScene::addGround() {
     }
     engine::Texture* texture = engine::TextureCache::instance().add(path);
     if (!texture) return;
-    engine::TexParams params;
-    params.minFilter = engine::TexFilter::Linear;
-    params.magFilter = engine::TexFilter::Linear;
-    params.wrapS = engine::TexWrap::Repeat;
-    params.wrapT = engine::TexWrap::Repeat;
-    texture->setParams(params);
+    texture->setParams(engine::TexParams::linearRepeat());
     float width = static_cast<float>(2 * static_cast<int>(window().width));
     engine::Sprite* ground = engine::Sprite::createWithTexture(
         texture, engine::Rect(0, 1, width, static_cast<float>(GameData.GroundHeight)));

@@ -181,12 +181,7 @@ void LevelScene::addGround() {
         GameData.GroundHeight = 0;
         return;
     }
-    engine::TexParams params;
-    params.minFilter = engine::TexFilter::Linear;
-    params.magFilter = engine::TexFilter::Linear;
-    params.wrapS = engine::TexWrap::Repeat;
-    params.wrapT = engine::TexWrap::Repeat;
-    texture->setParams(params);
+    texture->setParams(engine::TexParams::linearRepeat());
     const int n = static_cast<int>(GameData.LevelWidth / gw + 1);
     engine::Sprite* strip = engine::Sprite::createWithTexture(
         texture, engine::Rect(0, 1, static_cast<float>(gw * n), static_cast<float>(gh)));
