@@ -8,20 +8,10 @@
 
 #include "engine/Log.h"
 #include "engine/String.h"
-#include "platform/MessageBox.h"
-#include "state/PlatformHelpers.h"
+#include "state/SQLiteStatement.h"
 #include "state/StringFormat.h"
 
 namespace {
-
-const char* const kCreateVar =
-    "CREATE TABLE var (name VARCHAR PRIMARY KEY  NOT NULL  UNIQUE, value VARCHAR);";
-const char* const kCreateLevel =
-    "CREATE TABLE level (id INTEGER PRIMARY KEY, time INTEGER, stars INTEGER, score INTEGER,"
-    "enemy_count INTEGER, enemies_killed INTEGER, acorns_collected INTEGER, acorns_used INTEGER, "
-    "acorns_remaining INTEGER);";
-
-const char* const kDatabaseFile = "brambleshot.db";
 
 // Holds the store's mutex for one query.
 class Lock {
@@ -34,25 +24,6 @@ public:
 private:
     pthread_mutex_t& m_;
 };
-
-// Finalizes a statement on every way out of a query.
-class Statement {
-public:
-    explicit Statement(sqlite3_stmt* s) : s_(s) {}
-    ~Statement() { sqlite3_finalize(s_); }
-    Statement(const Statement&) = delete;
-    Statement& operator=(const Statement&) = delete;
-    sqlite3_stmt* get() const { return s_; }
-    explicit operator bool() const { return s_ != nullptr; }
-
-private:
-    sqlite3_stmt* s_;
-};
-
-bool bindText(sqlite3_stmt* s, int index, const std::string& text) {
-    return sqlite3_bind_text(s, index, text.data(), static_cast<int>(text.size()),
-                             SQLITE_TRANSIENT) == SQLITE_OK;
-}
 
 // A stored number must start with one; otherwise the reader's default is the safer answer.
 bool startsWithInt(const std::string& text) {
@@ -79,30 +50,8 @@ float shareOf(int enemyCount, int enemiesKilled) {
 SQLiteDatabase::SQLiteDatabase() { pthread_mutex_init(&mutex_, nullptr); }
 
 SQLiteDatabase::~SQLiteDatabase() {
-    if (db_) sqlite3_close(db_);
+    _Close();
     pthread_mutex_destroy(&mutex_);
-}
-
-bool SQLiteDatabase::Init() { return InitWithPath(OSHelper::getDatabasePath() + kDatabaseFile); }
-
-bool SQLiteDatabase::InitWithPath(const std::string& path) {
-    if (db_) {
-        sqlite3_close(db_);
-        db_ = nullptr;
-    }
-    engine::log("Database path: %s", path.c_str());
-    sqlite3* db = nullptr;
-    const int rc = sqlite3_open(path.c_str(), &db);
-    if (rc != SQLITE_OK) {
-        engine::log("Unable to open database!");
-        // sqlite3_open hands back a handle even when it fails; it must still be closed.
-        sqlite3_close(db);
-        MessageBox("", string_format("Unable to open database: %d", rc).c_str());
-        return false;
-    }
-    db_ = db;
-    _CheckTables();
-    return true;
 }
 
 const char* SQLiteDatabase::_ErrorText() const {
@@ -119,48 +68,21 @@ sqlite3_stmt* SQLiteDatabase::_Prepare(const std::string& sql, const char* error
     return s;
 }
 
-void SQLiteDatabase::_Exec(const char* sql) {
-    if (!db_) return;
+bool SQLiteDatabase::_Exec(const char* sql) {
+    if (!db_) return false;
     char* error = nullptr;
-    if (sqlite3_exec(db_, sql, nullptr, nullptr, &error) != SQLITE_OK)
-        engine::log("Error in statement '%s': '%s'", sql, error ? error : _ErrorText());
+    const bool done = sqlite3_exec(db_, sql, nullptr, nullptr, &error) == SQLITE_OK;
+    if (!done) engine::log("Error in statement '%s': '%s'", sql, error ? error : _ErrorText());
     sqlite3_free(error);
-}
-
-bool SQLiteDatabase::_TableIsMissing(const std::string& name) {
-    Statement s(_Prepare("SELECT name FROM sqlite_master WHERE name = ?",
-                         "Error while checking tables: '%s'"));
-    if (!s || !bindText(s.get(), 1, name)) return true;
-    return sqlite3_step(s.get()) != SQLITE_ROW;
-}
-
-void SQLiteDatabase::_CheckTables() {
-    if (!db_) return;
-    if (_TableIsMissing("var")) {
-        char* error = nullptr;
-        if (sqlite3_exec(db_, kCreateVar, nullptr, nullptr, &error) == SQLITE_OK) {
-            SetVar("database_version", "1.0.0.0");
-            SetVarAsInt("shields", 3);
-        } else {
-            engine::log("Error while creating table var: '%s'", error ? error : _ErrorText());
-        }
-        sqlite3_free(error);
-    }
-    if (_TableIsMissing("level")) _Exec(kCreateLevel);
-}
-
-void SQLiteDatabase::Reset() {
-    _Exec("DELETE FROM level;");
-    _Exec("DROP TABLE var;");
-    _CheckTables();
+    return done;
 }
 
 // ---- variables ----
 
 bool SQLiteDatabase::VarExist(const std::string& name) {
     Lock lock(mutex_);
-    Statement s(_Prepare("SELECT name FROM var WHERE name = ?", "Error in VarExist: '%s'"));
-    if (!s || !bindText(s.get(), 1, name)) return false;
+    SQLiteStatement s(_Prepare("SELECT name FROM var WHERE name = ?", "Error in VarExist: '%s'"));
+    if (!s || !s.bindText(1, name)) return false;
     const int rc = sqlite3_step(s.get());
     if (rc != SQLITE_ROW && rc != SQLITE_DONE) engine::log("Error in VarExist: '%s'", _ErrorText());
     return rc == SQLITE_ROW;
@@ -168,9 +90,9 @@ bool SQLiteDatabase::VarExist(const std::string& name) {
 
 bool SQLiteDatabase::SetVar(const std::string& name, const std::string& value) {
     Lock lock(mutex_);
-    Statement s(_Prepare("REPLACE INTO var(name, value) VALUES(?, ?)", "Error in SetVar: '%s'"));
+    SQLiteStatement s(_Prepare("REPLACE INTO var(name, value) VALUES(?, ?)", "Error in SetVar: '%s'"));
     if (!s) return false;
-    if (!bindText(s.get(), 1, name) || !bindText(s.get(), 2, value) ||
+    if (!s.bindText(1, name) || !s.bindText(2, value) ||
         sqlite3_step(s.get()) != SQLITE_DONE) {
         engine::log("Error in SetVar: '%s'", _ErrorText());
         return false;
@@ -180,8 +102,8 @@ bool SQLiteDatabase::SetVar(const std::string& name, const std::string& value) {
 
 std::string SQLiteDatabase::GetVar(const std::string& name, const std::string& defaultValue) {
     Lock lock(mutex_);
-    Statement s(_Prepare("SELECT value FROM var WHERE name = ?", "Error in GetVar: '%s'"));
-    if (!s || !bindText(s.get(), 1, name)) return defaultValue;
+    SQLiteStatement s(_Prepare("SELECT value FROM var WHERE name = ?", "Error in GetVar: '%s'"));
+    if (!s || !s.bindText(1, name)) return defaultValue;
     const int rc = sqlite3_step(s.get());
     if (rc == SQLITE_DONE) return defaultValue;
     if (rc != SQLITE_ROW) {
@@ -245,7 +167,7 @@ bool SQLiteDatabase::GetVarAsBool(const std::string& name, bool defaultValue) {
 // ---- levels ----
 
 int SQLiteDatabase::_QueryInt(const std::string& sql, int defaultValue) {
-    Statement s(_Prepare(sql, nullptr));
+    SQLiteStatement s(_Prepare(sql, nullptr));
     if (!s || sqlite3_step(s.get()) != SQLITE_ROW) return defaultValue;
     return sqlite3_column_int(s.get(), 0);
 }
@@ -275,7 +197,7 @@ int SQLiteDatabase::GetGoldCount(int firstId, int lastId) {
 }
 
 bool SQLiteDatabase::_ReadLevelCounts(int id, int& enemyCount, int& enemiesKilled) {
-    Statement s(_Prepare(string_format("SELECT id, enemy_count, enemies_killed FROM level WHERE "
+    SQLiteStatement s(_Prepare(string_format("SELECT id, enemy_count, enemies_killed FROM level WHERE "
                                        "id = %d ORDER BY id DESC LIMIT 0, 1",
                                        id),
                          "Error while selecting data. '%s'"));
@@ -314,7 +236,7 @@ bool SQLiteDatabase::SetLevelData(int id, int time, int stars, int score, int en
     {
         // Without the stored best values a write could replace a better result, so a
         // failed read writes nothing.
-        Statement read(_Prepare(
+        SQLiteStatement read(_Prepare(
             string_format("SELECT score, enemy_count, enemies_killed FROM level WHERE id = %d", id),
             "Error while selecting data. '%s'"));
         if (!read) return false;
@@ -328,7 +250,7 @@ bool SQLiteDatabase::SetLevelData(int id, int time, int stars, int score, int en
             return false;
         }
     }
-    Statement write(_Prepare("REPLACE INTO level(id, time, stars, score, enemy_count, "
+    SQLiteStatement write(_Prepare("REPLACE INTO level(id, time, stars, score, enemy_count, "
                              "enemies_killed) VALUES(?, ?, ?, ?, ?, ?)",
                              "Error while replacing data. '%s'"));
     if (!write) return false;

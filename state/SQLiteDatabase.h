@@ -15,8 +15,10 @@ public:
     SQLiteDatabase(const SQLiteDatabase&) = delete;
     SQLiteDatabase& operator=(const SQLiteDatabase&) = delete;
 
-    // Opens the file in the folder the Java side reports and creates missing tables.
-    // A file that cannot be opened shows a message box; the store then answers defaults.
+    // Opens the file in the folder the Java side reports and creates missing tables. A file
+    // that is not a store the game can read and write is kept aside under a new name and a
+    // fresh store takes its place; that, and a file or folder that cannot be written, is
+    // told in a message box. True when progress will be saved.
     bool Init();
     // The same on an explicit file path (tests and tools).
     bool InitWithPath(const std::string& path);
@@ -47,14 +49,24 @@ public:
     // -1 when the level has no row.
     int GetLevelTime(int id);
 
-    // Empties `level` and rebuilds `var` with only its seeds.
+    // Empties `level` and rebuilds `var` with only its seeds, all or nothing.
     void Reset();
 
 private:
-    void _CheckTables();
+    // Opens `path` and judges, without changing them, whether its contents can be read and
+    // written: SQLITE_OK, or the result that says why not; `damaged` when no later attempt
+    // could use them. The connection stays open unless the open itself failed.
+    int _OpenAndCheck(const std::string& path, bool& damaged);
+    void _UseWriteAheadJournal();
+    void _Close();
+    // Runs `work` in one transaction opened with `begin`: all of it is stored, or nothing.
+    bool _InTransaction(const char* begin, bool (SQLiteDatabase::*work)());
+    // Creates what is missing; false when a table or a seed could not be written.
+    bool _CheckTables();
+    bool _EmptyTables();
     bool _TableIsMissing(const std::string& name);
     // Runs one statement that returns nothing; failures go to the log.
-    void _Exec(const char* sql);
+    bool _Exec(const char* sql);
     // Prepares `sql`; on failure logs `errorFormat` with SQLite's message and returns null.
     sqlite3_stmt* _Prepare(const std::string& sql, const char* errorFormat);
     const char* _ErrorText() const;

@@ -14,35 +14,10 @@
 #include "tests/state/StateTestHelpers.h"
 
 using state_test::LogCapture;
+using state_test::RawDb;
 using state_test::TempDir;
 
 namespace {
-
-// A second connection to the same file, for fixtures and for looking behind the store.
-class RawDb {
-public:
-    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
-    ~RawDb() { sqlite3_close(db_); }
-    bool exec(const std::string& sql) {
-        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-    }
-    // The first column of every row, as text ("NULL" for a null).
-    std::vector<std::string> column(const std::string& sql) {
-        std::vector<std::string> out;
-        sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
-            while (sqlite3_step(s) == SQLITE_ROW) {
-                const unsigned char* t = sqlite3_column_text(s, 0);
-                out.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
-            }
-        }
-        sqlite3_finalize(s);
-        return out;
-    }
-
-private:
-    sqlite3* db_ = nullptr;
-};
 
 class StoreTest : public ::testing::Test {
 protected:
@@ -234,6 +209,22 @@ TEST_F(StoreTest, ResetLeavesOnlyTheSeeds) {
     EXPECT_EQ(store->GetLevelTime(1), -1);
 }
 
+TEST_F(StoreTest, ResetThatCannotFinishChangesNothing) {
+    SQLiteDatabase& db = reopen();
+    db.SetLevelData(1, 20, 0, 300, 2, 2);
+    // A var that is a view stops the reset half way, after the level rows are gone.
+    {
+        RawDb raw(path());
+        ASSERT_TRUE(raw.exec("DROP TABLE var"));
+        ASSERT_TRUE(raw.exec("CREATE VIEW var AS SELECT 'shields' AS name, '9' AS value"));
+    }
+    LogCapture log;
+    db.Reset();
+    EXPECT_TRUE(log.contains("Reset failed; the saved game is unchanged"));
+    EXPECT_EQ(db.GetLevelTime(1), 20);
+    EXPECT_EQ(db.GetVarAsInt("shields", 0), 9);
+}
+
 TEST_F(StoreTest, ConcurrentWritersAllLand) {
     SQLiteDatabase& db = reopen();
     std::atomic<int> failures{0};
@@ -251,33 +242,13 @@ TEST_F(StoreTest, ConcurrentWritersAllLand) {
 
 // ---- broken files and folders ----
 
-TEST_F(StoreTest, FileThatIsNotADatabaseGivesDefaultsAndStaysUntouched) {
-    const std::string junk = "these are not the bytes of a database\n" + std::string(4096, 'x');
-    state_test::writeWholeFile(path(), junk);
-    LogCapture log;
-    SQLiteDatabase db;
-    db.InitWithPath(path());
-    EXPECT_EQ(db.GetVarAsInt("shields", 0), 0);
-    EXPECT_TRUE(db.GetVarAsBool("sound_on", true));
-    EXPECT_FALSE(db.VarExist("shields"));
-    EXPECT_FALSE(db.SetVarAsInt("shields", 5));
-    EXPECT_FALSE(db.SetLevelData(1, 1, 0, 1, 1, 1));
-    EXPECT_EQ(db.GetLevelStatus(1), "normal");
-    EXPECT_EQ(db.GetGoldCount(1, 30), 0);
-    EXPECT_EQ(db.GetLastLevelAttempted(1, 30), -1);
-    db.Reset();
-    EXPECT_TRUE(log.contains("Error in GetVar: 'file is not a database'"));
-    EXPECT_TRUE(log.contains("Error in SetVar: 'file is not a database'"));
-    EXPECT_EQ(state_test::readWholeFile(path()), junk);
-}
-
 TEST_F(StoreTest, FolderThatCannotBeWrittenShowsTheMessageBoxAndGivesDefaults) {
     const std::string folder = dir.file("locked");
     std::filesystem::create_directory(folder);
     chmod(folder.c_str(), 0555);
     // Root writes anywhere; /proc/self is a folder nobody can create files in.
-    const std::string target =
-        access(folder.c_str(), W_OK) == 0 ? "/proc/self/brambleshot.db" : folder + "/brambleshot.db";
+    const std::string targetFolder = access(folder.c_str(), W_OK) == 0 ? "/proc/self" : folder;
+    const std::string target = targetFolder + "/brambleshot.db";
 
     engine::installDialogAndUrlHandlers();
     engine::ScriptedDialogs dialogs;
@@ -288,7 +259,8 @@ TEST_F(StoreTest, FolderThatCannotBeWrittenShowsTheMessageBoxAndGivesDefaults) {
     EXPECT_FALSE(db.IsOpen());
     ASSERT_EQ(dialogs.requests().size(), 1u);
     EXPECT_EQ(dialogs.requests()[0].title, "Unable to open database: " + std::to_string(SQLITE_CANTOPEN));
-    EXPECT_EQ(dialogs.requests()[0].message, "");
+    EXPECT_EQ(dialogs.requests()[0].message,
+              "Progress will not be saved: the folder " + targetFolder + "/ cannot be written.");
     EXPECT_FALSE(dialogs.requests()[0].twoButtons);
     EXPECT_TRUE(log.contains("Unable to open database!"));
 
@@ -300,7 +272,7 @@ TEST_F(StoreTest, FolderThatCannotBeWrittenShowsTheMessageBoxAndGivesDefaults) {
     EXPECT_TRUE(log.contains("Error in SetVar: 'database is not open'"));
 }
 
-TEST_F(StoreTest, LockedFileGivesDefaultsAndKeepsEarlierProgress) {
+TEST_F(StoreTest, WritesWhileAnotherProgramHoldsTheFileFailAndKeepEarlierProgress) {
     SQLiteDatabase& db = reopen();
     db.SetVarAsInt("got_gold", 4);
     db.SetLevelData(2, 30, 0, 900, 5, 5);
@@ -309,16 +281,19 @@ TEST_F(StoreTest, LockedFileGivesDefaultsAndKeepsEarlierProgress) {
     ASSERT_TRUE(other.exec("BEGIN EXCLUSIVE"));
     ASSERT_TRUE(other.exec("UPDATE var SET value = '0' WHERE name = 'got_gold'"));
     LogCapture log;
-    EXPECT_EQ(db.GetVarAsInt("got_gold", -1), -1);
+    // Reads see what was last stored, not the other program's unfinished change.
+    EXPECT_EQ(db.GetVarAsInt("got_gold", -1), 4);
+    EXPECT_EQ(db.GetLevelStatus(2), "gold");
     EXPECT_FALSE(db.SetVarAsInt("got_gold", 5));
     EXPECT_FALSE(db.SetLevelData(2, 10, 0, 100, 5, 1));
-    EXPECT_EQ(db.GetLevelStatus(2), "normal");
     EXPECT_TRUE(log.contains("database is locked"));
     ASSERT_TRUE(other.exec("ROLLBACK"));
 
     EXPECT_EQ(db.GetVarAsInt("got_gold", 0), 4);
     EXPECT_EQ(db.GetLevelStatus(2), "gold");
     EXPECT_EQ(db.GetLevelTime(2), 30);
+    EXPECT_TRUE(db.SetVarAsInt("got_gold", 5));
+    EXPECT_EQ(reopen().GetVarAsInt("got_gold", 0), 5);
 }
 
 TEST_F(StoreTest, MissingTableIsLoggedAndAnswersDefaults) {
@@ -338,22 +313,6 @@ TEST_F(StoreTest, MissingTableIsLoggedAndAnswersDefaults) {
     SQLiteDatabase& again = reopen();
     EXPECT_EQ(again.GetVarAsInt("shields", 0), 3);
     EXPECT_EQ(again.GetLevelTime(4), 12);
-}
-
-TEST_F(StoreTest, TableOfTheWrongShapeIsLeftAloneAndAnswersDefaults) {
-    {
-        RawDb raw(path());
-        raw.exec("CREATE TABLE var (name TEXT)");
-        raw.exec("INSERT INTO var VALUES('keep me')");
-    }
-    LogCapture log;
-    SQLiteDatabase& db = reopen();
-    EXPECT_TRUE(db.GetVarAsBool("sound_on", true));
-    EXPECT_FALSE(db.SetVarAsBool("sound_on", false));
-    EXPECT_TRUE(log.contains("Error in GetVar: 'no such column: value'"));
-    EXPECT_EQ(RawDb(path()).column("SELECT name FROM var"), std::vector<std::string>{"keep me"});
-    // The missing level table is still created.
-    EXPECT_TRUE(db.SetLevelData(1, 5, 0, 10, 1, 1));
 }
 
 TEST_F(StoreTest, WrongTypedValuesReadAsTheDefault) {

@@ -1,6 +1,9 @@
 #pragma once
 // Shared pieces of the game-state and platform tests: a temporary folder, captured log
-// lines, and a Java bridge whose "getUserFilesDir" points into the folder.
+// lines, a Java bridge whose "getUserFilesDir" points into the folder, and a second
+// connection to a store file.
+#include <sqlite3.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +56,32 @@ inline void reportUserFilesPath(const std::string& path) {
     engine::JavaBridge::registry().setHandler(kActivityClass, "getUserFilesDir", "()Ljava/lang/String;",
                                               [path](const engine::JavaArgs&) { return engine::JavaValue(path); });
 }
+
+// A second connection to the same file, for fixtures and for looking behind the store.
+class RawDb {
+public:
+    explicit RawDb(const std::string& path) { sqlite3_open(path.c_str(), &db_); }
+    ~RawDb() { sqlite3_close(db_); }
+    bool exec(const std::string& sql) {
+        return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
+    }
+    // The first column of every row, as text ("NULL" for a null).
+    std::vector<std::string> column(const std::string& sql) {
+        std::vector<std::string> out;
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db_, sql.c_str(), -1, &s, nullptr) == SQLITE_OK) {
+            while (sqlite3_step(s) == SQLITE_ROW) {
+                const unsigned char* t = sqlite3_column_text(s, 0);
+                out.push_back(t ? reinterpret_cast<const char*>(t) : "NULL");
+            }
+        }
+        sqlite3_finalize(s);
+        return out;
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
 
 inline std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
