@@ -10,6 +10,7 @@
 #include "engine/Log.h"
 #include "state/SQLiteDatabase.h"
 #include "state/StringFormat.h"
+#include "tests/state/LevelStoreCalls.h"
 #include "tests/state/SyncCountingVfs.h"
 #include "tests/support/TempDir.h"
 
@@ -30,26 +31,6 @@ private:
     engine::test::TempDir dir_;
     SQLiteDatabase db_;
 };
-
-// What a level start stores: the play counters.
-void levelStart(SQLiteDatabase& db, int level) {
-    db.SetVarAsInt("levels_played", db.GetVarAsInt("levels_played", 0) + 1);
-    const std::string key = string_format("level%d_played", level);
-    db.SetVarAsInt(key, db.GetVarAsInt(key, 0) + 1);
-    benchmark::DoNotOptimize(db.GetVarAsInt("shields", 0));
-    benchmark::DoNotOptimize(db.GetVarAsInt("got_gold", 0));
-}
-
-const char* const kCounters[] = {"acorns_collected", "keys_collected",    "eggs_collected",
-                                 "birds_destroyed",  "spiders_destroyed", "hives_destroyed"};
-
-// What a won level with every enemy destroyed stores: the lifetime counters, its result row
-// and the gold count.
-void levelEnd(SQLiteDatabase& db, int level) {
-    for (const char* counter : kCounters) db.SetVarAsInt(counter, db.GetVarAsInt(counter, 0) + 3);
-    db.SetLevelData(level, 40, 0, 500, 4, 4);
-    db.SetVarAsInt("got_gold", db.GetVarAsInt("got_gold", 0) + 1);
-}
 
 void reportSyncs(benchmark::State& state, const state_test::SyncCountingVfs& vfs) {
     state.counters["syncs"] =
@@ -97,7 +78,7 @@ void BM_LevelEndGroupedRollbackJournal(benchmark::State& state) {
     int level = 0;
     for (auto _ : state) {
         sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const char* counter : kCounters) {
+        for (const char* counter : state_test::kLifetimeCounters) {
             sqlite3_exec(raw, string_format("REPLACE INTO var(name, value) VALUES('%s', '%d')", counter, level).c_str(),
                          nullptr, nullptr, nullptr);
         }
@@ -122,8 +103,8 @@ void storeOptions(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(BM_SetVarAsInt)->Apply(storeOptions);
 BENCHMARK(BM_GetVarAsInt)->Apply(storeOptions);
-BENCHMARK_CAPTURE(BM_Level, start, levelStart)->Apply(storeOptions);
-BENCHMARK_CAPTURE(BM_Level, end, levelEnd)->Apply(storeOptions);
+BENCHMARK_CAPTURE(BM_Level, start, state_test::levelStartCalls)->Apply(storeOptions);
+BENCHMARK_CAPTURE(BM_Level, end, state_test::levelEndCalls)->Apply(storeOptions);
 BENCHMARK(BM_LevelEndGroupedRollbackJournal)->Apply(storeOptions);
 
 BENCHMARK_MAIN();

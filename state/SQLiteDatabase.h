@@ -57,7 +57,8 @@ private:
     // written: SQLITE_OK, or the result that says why not; `damaged` when no later attempt
     // could use them. The connection stays open unless the open itself failed.
     int _OpenAndCheck(const std::string& path, bool& damaged);
-    void _UseWriteAheadJournal();
+    // True when the store writes through a write-ahead journal.
+    bool _UseWriteAheadJournal();
     void _Close();
     // Runs `work` in one transaction opened with `begin`: all of it is stored, or nothing.
     bool _InTransaction(const char* begin, bool (SQLiteDatabase::*work)());

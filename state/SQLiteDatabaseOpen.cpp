@@ -232,8 +232,11 @@ bool SQLiteDatabase::InitWithPath(const std::string& path) {
         tellPlayer(rc, cannotSaveText(path, rc, db_));
         return false;
     }
-    _UseWriteAheadJournal();
-    return _InTransaction("BEGIN", &SQLiteDatabase::_CheckTables);
+    const bool writeAhead = _UseWriteAheadJournal();
+    const bool ready = _InTransaction("BEGIN", &SQLiteDatabase::_CheckTables);
+    // What the last session left in the journal goes into the file now, while the game loads.
+    if (writeAhead) _Exec("PRAGMA wal_checkpoint(TRUNCATE)");
+    return ready;
 }
 
 int SQLiteDatabase::_OpenAndCheck(const std::string& path, bool& damaged) {
@@ -259,15 +262,21 @@ int SQLiteDatabase::_OpenAndCheck(const std::string& path, bool& damaged) {
     return rc;
 }
 
-void SQLiteDatabase::_UseWriteAheadJournal() {
-    // Commits then wait for the disk only when the journal is copied back into the file now
-    // and then; each one still survives the process being killed at any moment after it.
+bool SQLiteDatabase::_UseWriteAheadJournal() {
+    // Commits then wait for the disk only when the journal is copied back into the file; each
+    // one still survives the process being killed at any moment after it.
     std::string mode;
     readText(db_, "PRAGMA journal_mode=WAL", mode);
-    if (mode == "wal")
-        _Exec("PRAGMA synchronous=NORMAL");
-    else
+    if (mode != "wal") {
         engine::log("Saving without a write-ahead journal (%s); every write waits for the disk", mode.c_str());
+        return false;
+    }
+    _Exec("PRAGMA synchronous=NORMAL");
+    // The copying back is left to start-up (see InitWithPath): a session of a few hundred
+    // levels fills this much journal without a wait at any level's start or end.
+    _Exec("PRAGMA wal_autocheckpoint=4000");
+    _Exec("PRAGMA journal_size_limit=1048576");
+    return true;
 }
 
 void SQLiteDatabase::_Close() {

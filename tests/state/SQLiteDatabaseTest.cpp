@@ -11,7 +11,9 @@
 #include "engine/Dialogs.h"
 #include "engine/JavaBridge.h"
 #include "state/SQLiteDatabase.h"
+#include "tests/state/LevelStoreCalls.h"
 #include "tests/state/StateTestHelpers.h"
+#include "tests/state/SyncCountingVfs.h"
 
 using state_test::LogCapture;
 using state_test::RawDb;
@@ -341,4 +343,27 @@ TEST_F(StoreTest, WrongTypedValuesReadAsTheDefault) {
     // Nothing was written back.
     EXPECT_EQ(RawDb(path()).column("SELECT value FROM var WHERE name = 'word'"),
               std::vector<std::string>{"seven"});
+}
+
+// ---- waiting for the disk ----
+
+TEST(StoreSyncs, LevelStartsAndEndsWaitForTheDiskAtMostOnce) {
+    state_test::SyncCountingVfs vfs;
+    TempDir dir;
+    LogCapture quiet;
+    SQLiteDatabase db;
+    ASSERT_TRUE(db.InitWithPath(dir.file("brambleshot.db")));
+    int total = 0;
+    for (int level = 1; level <= 60; ++level) {
+        for (auto calls : {&state_test::levelStartCalls, &state_test::levelEndCalls}) {
+            vfs.resetSyncs();
+            calls(db, level);
+            EXPECT_LE(vfs.syncs(), 1) << "level " << level;
+            total += vfs.syncs();
+        }
+    }
+    EXPECT_LE(total, 2);
+    // Nothing was lost by not waiting.
+    EXPECT_EQ(db.GetVarAsInt("levels_played", 0), 60);
+    EXPECT_EQ(db.GetGoldCount(1, 60), 60);
 }
