@@ -1,7 +1,7 @@
 // The store on a real file: one variable written or read, and the store calls of a level's
 // start and of a won level's end, with the syncs (waits for the disk) each of them asks for.
-// The grouped variant writes a level end as one transaction in the classic rollback journal,
-// the other way of cutting syncs, for comparison.
+// For comparison, the same on the classic rollback journal: a variable written the way the
+// store did before, and a level end grouped into one transaction.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -62,37 +62,59 @@ void BM_Level(benchmark::State& state, void (*play)(SQLiteDatabase&, int)) {
     reportSyncs(state, vfs);
 }
 
-// A level end's writes in one transaction on a connection of its own in the rollback journal.
-void BM_LevelEndGroupedRollbackJournal(benchmark::State& state) {
-    state_test::SyncCountingVfs vfs;
-    engine::test::TempDir dir("brambleshot-bench");
-    const std::string path = dir.file("brambleshot.db");
-    {
-        SQLiteDatabase tables;
-        quietInit(tables, path);
+// The store's tables on a connection of its own in the classic rollback journal with full
+// syncs: how the store wrote before it used the write-ahead journal.
+class ClassicJournalFile {
+public:
+    ClassicJournalFile() : dir_("brambleshot-bench") {
+        const std::string path = dir_.file("brambleshot.db");
+        {
+            SQLiteDatabase tables;
+            quietInit(tables, path);
+        }
+        sqlite3_open(path.c_str(), &db_);
+        exec("PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL");
     }
-    sqlite3* raw = nullptr;
-    sqlite3_open(path.c_str(), &raw);
-    sqlite3_exec(raw, "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL", nullptr, nullptr, nullptr);
+    ~ClassicJournalFile() { sqlite3_close(db_); }
+    ClassicJournalFile(const ClassicJournalFile&) = delete;
+    ClassicJournalFile& operator=(const ClassicJournalFile&) = delete;
+    void exec(const std::string& sql) { sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr); }
+    void setVar(const char* name, int value) {
+        exec(string_format("REPLACE INTO var(name, value) VALUES('%s', '%d')", name, value));
+    }
+
+private:
+    engine::test::TempDir dir_;
+    sqlite3* db_ = nullptr;
+};
+
+// One variable written in a transaction of its own, as every store write was.
+void BM_SetVarClassicJournal(benchmark::State& state) {
+    state_test::SyncCountingVfs vfs;
+    ClassicJournalFile file;
+    vfs.resetSyncs();
+    int i = 0;
+    for (auto _ : state) file.setVar("acorns_collected", ++i);
+    reportSyncs(state, vfs);
+}
+
+// The other way of cutting syncs: a level end's writes grouped into one transaction.
+void BM_LevelEndGroupedClassicJournal(benchmark::State& state) {
+    state_test::SyncCountingVfs vfs;
+    ClassicJournalFile file;
     vfs.resetSyncs();
     int level = 0;
     for (auto _ : state) {
-        sqlite3_exec(raw, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (const char* counter : state_test::kLifetimeCounters) {
-            sqlite3_exec(raw, string_format("REPLACE INTO var(name, value) VALUES('%s', '%d')", counter, level).c_str(),
-                         nullptr, nullptr, nullptr);
-        }
-        sqlite3_exec(raw,
-                     string_format("REPLACE INTO level(id, time, stars, score, enemy_count, enemies_killed) "
-                                   "VALUES(%d, 40, 0, 500, 4, 4)",
-                                   1 + level % 60)
-                         .c_str(),
-                     nullptr, nullptr, nullptr);
-        sqlite3_exec(raw, "REPLACE INTO var(name, value) VALUES('got_gold', '1'); COMMIT", nullptr, nullptr, nullptr);
+        file.exec("BEGIN IMMEDIATE");
+        for (const char* counter : state_test::kLifetimeCounters) file.setVar(counter, level);
+        file.exec(string_format("REPLACE INTO level(id, time, stars, score, enemy_count, enemies_killed) "
+                                "VALUES(%d, 40, 0, 500, 4, 4)",
+                                1 + level % 60));
+        file.setVar("got_gold", level);
+        file.exec("COMMIT");
         ++level;
     }
     reportSyncs(state, vfs);
-    sqlite3_close(raw);
 }
 
 }  // namespace
@@ -105,6 +127,7 @@ BENCHMARK(BM_SetVarAsInt)->Apply(storeOptions);
 BENCHMARK(BM_GetVarAsInt)->Apply(storeOptions);
 BENCHMARK_CAPTURE(BM_Level, start, state_test::levelStartCalls)->Apply(storeOptions);
 BENCHMARK_CAPTURE(BM_Level, end, state_test::levelEndCalls)->Apply(storeOptions);
-BENCHMARK(BM_LevelEndGroupedRollbackJournal)->Apply(storeOptions);
+BENCHMARK(BM_SetVarClassicJournal)->Apply(storeOptions);
+BENCHMARK(BM_LevelEndGroupedClassicJournal)->Apply(storeOptions);
 
 BENCHMARK_MAIN();

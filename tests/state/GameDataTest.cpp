@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/Dialogs.h"
 #include "engine/Dictionary.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -192,6 +193,34 @@ TEST_F(GameDataTest, StartMirrorsTheStoredSettings) {
     EXPECT_EQ(data.MenuGridStartPage, 0);
     ASSERT_NE(data.Achievements, nullptr);
     EXPECT_EQ(data.Achievements->count(), 5u);
+}
+
+TEST_F(GameDataTest, StartOnADamagedSaveTellsThePlayerAndPlaysOnAFreshOne) {
+    const std::string junk(3000, '\x5a');
+    state_test::writeWholeFile(dir.file("brambleshot.db"), junk);
+    engine::installDialogAndUrlHandlers();
+    engine::ScriptedDialogs dialogs;
+    engine::Dialogs::setBackend(&dialogs);
+    LogCapture log;
+    state_test::LocalGameData data;
+    data.setDeviceSize({480, 320});
+    engine::Dialogs::reset();
+
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_EQ(dialogs.requests()[0].title, "Unable to open database: 26");
+    EXPECT_NE(dialogs.requests()[0].message.find(dir.file("brambleshot.db.damaged-")), std::string::npos);
+    EXPECT_TRUE(data.SoundOn);
+    EXPECT_TRUE(data.MusicOn);
+    data.put_MusicOn(false);
+    EXPECT_EQ(data.Database->GetVar("music_on", ""), "false");
+    EXPECT_EQ(data.Database->GetVarAsInt("shields", 0), 3);
+    size_t kept = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) {
+        if (entry.path().filename().string().rfind("brambleshot.db.damaged-", 0) != 0) continue;
+        ++kept;
+        EXPECT_EQ(state_test::readWholeFile(entry.path().string()), junk);
+    }
+    EXPECT_EQ(kept, 1u);
 }
 
 TEST_F(GameDataTest, SwitchesAreWrittenThroughAndSurviveAReset) {
