@@ -152,7 +152,8 @@ bool AssetManifest::writeFor(const std::string& root, std::string& error) {
 
 FileCrc crcOfFile(const std::string& path, std::vector<unsigned char>& buffer, uint64_t& size,
                   uint32_t& crc, const uint64_t* expectedSize) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking so that a pipe put in a file's place is refused rather than waited on.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return errno == ENOENT || errno == ENOTDIR ? FileCrc::Missing : FileCrc::Unreadable;
     struct stat st {};
     if (::fstat(fd, &st) != 0) {

@@ -20,6 +20,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// A root of thousands of files lists them in well under a megabyte.
+constexpr uintmax_t kLargestManifest = 16u << 20;
+
 std::string hex32(uint32_t v) {
     char text[16];
     std::snprintf(text, sizeof text, "%08x", static_cast<unsigned>(v));
@@ -42,11 +45,25 @@ AssetRootCheck AssetRootCheck::of(const std::string& root, unsigned readers) {
         return check;
     }
     const std::string manifestPath = check.root_ + "/" + AssetManifest::kFileName;
+    const fs::file_status status = fs::status(manifestPath, ec);
+    if (!fs::exists(status)) {
+        check.verdict_ = Verdict::NoManifest;
+        check.fault(AssetManifest::kFileName, "missing");
+        return check;
+    }
+    check.verdict_ = Verdict::BadManifest;
+    // Not opened unless it is a plain file of a sensible size: a pipe would never end.
+    if (!fs::is_regular_file(status)) {
+        check.fault(AssetManifest::kFileName, "not a file");
+        return check;
+    }
+    if (fs::file_size(manifestPath, ec) > kLargestManifest) {
+        check.fault(AssetManifest::kFileName, "far too large for a list of files");
+        return check;
+    }
     std::ifstream in(manifestPath, std::ios::binary);
     if (!in) {
-        check.verdict_ = fs::exists(manifestPath, ec) ? Verdict::BadManifest : Verdict::NoManifest;
-        check.fault(AssetManifest::kFileName,
-                    check.verdict_ == Verdict::NoManifest ? "missing" : "cannot be read");
+        check.fault(AssetManifest::kFileName, "cannot be read");
         return check;
     }
     std::ostringstream text;
@@ -54,7 +71,6 @@ AssetRootCheck AssetRootCheck::of(const std::string& root, unsigned readers) {
     std::vector<AssetManifestEntry> entries;
     std::string error;
     if (!AssetManifest::parse(text.str(), entries, error)) {
-        check.verdict_ = Verdict::BadManifest;
         check.fault(AssetManifest::kFileName, "damaged (" + error + ")");
         return check;
     }
@@ -99,7 +115,7 @@ AssetRootCheck AssetRootCheck::of(const std::string& root, unsigned readers) {
                 break;
         }
     }
-    if (check.faultCount_ > 0) check.verdict_ = Verdict::Damaged;
+    check.verdict_ = check.faultCount_ > 0 ? Verdict::Damaged : Verdict::Whole;
     return check;
 }
 

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -174,6 +175,16 @@ TEST_F(GeneratedRootTest, ManyFaultsListTheFirstTenAndCountTheRest) {
     EXPECT_NE(message.find("  and 24 more\n"), std::string::npos) << message;
 }
 
+TEST_F(GeneratedRootTest, APipeInAFilesPlaceIsRefusedNotWaitedOn) {
+    TempDir dir("brambleshot-assets");
+    mirrorGenerated(dir.fsPath());
+    fs::remove(dir.fsPath() / "IPad/world_bg.png");
+    ASSERT_EQ(mkfifo(dir.file("IPad/world_bg.png").c_str(), 0600), 0);
+    const AssetRootCheck check = AssetRootCheck::of(dir.path());
+    ASSERT_EQ(check.faultCount(), 1u);
+    EXPECT_EQ(check.firstFaults()[0].problem, "not a file");
+}
+
 TEST_F(GeneratedRootTest, FilesTheManifestDoesNotListAreNoFault) {
     TempDir dir("brambleshot-assets");
     mirrorGenerated(dir.fsPath());
@@ -240,12 +251,25 @@ const FolderRow kFolders[] = {
          return mirrorWithManifest(d, [](std::string t) { return t.substr(0, t.rfind('\n', t.size() / 2) + 1); });
      },
      Verdict::BadManifest, "  Manifest.txt: damaged (lists "},
+    {"manifest_is_a_pipe",
+     [](const TempDir& d) {
+         mkfifo(d.file(AssetManifest::kFileName).c_str(), 0600);
+         return d.path();
+     },
+     Verdict::BadManifest, "  Manifest.txt: not a file\n"},
+    {"manifest_far_too_large",
+     [](const TempDir& d) {
+         writeFile(d.fsPath() / AssetManifest::kFileName, "brambleshot-assets 1 1\n");
+         fs::resize_file(d.fsPath() / AssetManifest::kFileName, 64u << 20);  // sparse
+         return d.path();
+     },
+     Verdict::BadManifest, "  Manifest.txt: far too large"},
     {"manifest_is_a_folder",
      [](const TempDir& d) {
          fs::create_directories(d.fsPath() / AssetManifest::kFileName);
          return d.path();
      },
-     Verdict::BadManifest, "  Manifest.txt: "},
+     Verdict::BadManifest, "  Manifest.txt: not a file\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Folders, NotARootTest, ::testing::ValuesIn(kFolders),
