@@ -386,6 +386,20 @@ TEST(ContentGenerator, ManifestOnlyListsAFolderMadeByHand)
     fs::remove_all(root);
 }
 
+TEST(ContentGenerator, AFailedRunLeavesNoManifest)
+{
+    fs::path root = tempFolder("failed-run"), outside = tempFolder("failed-run-outside");
+    fs::create_directories(root);
+    fs::create_directories(outside);
+    std::ofstream(root / "Manifest.txt") << "brambleshot-assets 1 0\n";
+    fs::create_directory_symlink(outside, root / "Fonts"); // every font write is refused
+    EXPECT_EQ(run({BRAMBLESHOT_ASSET_GEN, "--out", root.string(), "--only", "content"}), 1);
+    EXPECT_FALSE(fs::exists(root / "Manifest.txt"));
+    EXPECT_TRUE(fs::is_empty(outside));
+    fs::remove_all(root);
+    fs::remove_all(outside);
+}
+
 TEST(ContentGenerator, RefusesToWriteOutsideItsFolder)
 {
     fs::path root = tempFolder("guard");

@@ -76,6 +76,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // An old list must not outlive a run that fails half-way.
+    std::filesystem::remove(std::filesystem::path(out) / host::AssetManifest::kFileName, ec);
+
     int errors = 0;
     if (only.empty() || only == "art")
         errors += generateArt(out);
