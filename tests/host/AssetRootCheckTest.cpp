@@ -173,6 +173,9 @@ TEST_F(GeneratedRootTest, ManyFaultsListTheFirstTenAndCountTheRest) {
     EXPECT_NE(message.find("34 of "), std::string::npos) << message;
     EXPECT_NE(message.find("  Audio/Beehive.mp3: missing\n"), std::string::npos) << message;
     EXPECT_NE(message.find("  and 24 more\n"), std::string::npos) << message;
+    // However many threads read, the faults come in the manifest's order.
+    EXPECT_EQ(AssetRootCheck::of(dir.path(), 1).message(), message);
+    EXPECT_EQ(AssetRootCheck::of(dir.path(), 7).message(), message);
 }
 
 TEST_F(GeneratedRootTest, APipeInAFilesPlaceIsRefusedNotWaitedOn) {
