@@ -71,8 +71,7 @@ FuzzGame::FuzzGame() {
     const fs::path generated = generatedAssets();
     std::error_code ec;
     for (const fs::directory_entry& entry : fs::directory_iterator(generated, ec)) {
-        fs::create_directory_symlink(entry.path(), fs::path(root_) / entry.path().filename(), ec);
-        if (ec) fs::create_symlink(entry.path(), fs::path(root_) / entry.path().filename(), ec);
+        fs::create_symlink(entry.path(), fs::path(root_) / entry.path().filename(), ec);
     }
     if (!fs::exists(fs::path(root_) / "Fonts")) {
         std::fprintf(stderr, "fuzz: no generated assets in %s (set BRAMBLESHOT_ASSETS)\n",
