@@ -15,6 +15,7 @@ public:
     // A missing or unusable font gives an empty label of size (0, 0) and a log line.
     static BitmapLabel* create(const std::string& text, const std::string& fntName);
     BitmapLabel();
+    using Node::init;
     bool init(const std::string& text, const std::string& fntName);
 
     void setString(const std::string& text);

@@ -46,6 +46,8 @@ bool hasDotDotSegment(const std::string& name) {
 
 }  // namespace
 
+std::string FileUtils::normalFolder(const std::string& dir) { return normalRoot(dir); }
+
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
     return utils;

@@ -30,6 +30,8 @@ public:
     // The whole file, or nothing when it is missing, not a regular file or unreadable.
     static std::optional<std::vector<uint8_t>> readFile(const std::string& path);
     static bool fileExists(const std::string& path);
+    // A folder as the root is kept: absolute, normalised, no trailing '/'.
+    static std::string normalFolder(const std::string& dir);
 
 private:
     FileUtils() = default;

@@ -56,6 +56,11 @@ bool decodeInto(DecodeState& state) {
     png_set_read_fn(png, &state, readBytes);
     png_set_user_limits(png, Image::kMaxSide, Image::kMaxSide);
     png_set_chunk_malloc_max(png, 16u << 20);
+    // An oversized chunk is only a warning to libpng on reading, after which it allocates
+    // the chunk's stated length (up to 2 GB from a file of a few bytes). Text, profile and
+    // palette-suggestion chunks are the ones read whole; the game uses none, so skip them.
+    static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
+    png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, sizeof kSkipped / 5);
     png_read_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info);

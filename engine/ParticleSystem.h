@@ -32,6 +32,7 @@ public:
     // Falling rain and a glowing additive sun (see the .cpp for their settings).
     static ParticleSystem* createRain(int totalParticles = 1000);
     static ParticleSystem* createSun(int totalParticles = 350);
+    using Node::init;
     bool init(int totalParticles);
     ~ParticleSystem() override;
 

@@ -15,6 +15,7 @@ public:
     // metrics (0.6 × size per character, size high), logs once and draws nothing.
     static SystemLabel* create(const std::string& text, const std::string& fontName, float size);
     SystemLabel();
+    using Node::init;
     bool init(const std::string& text, const std::string& fontName, float size);
 
     void setString(const std::string& text);

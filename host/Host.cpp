@@ -5,7 +5,6 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -18,6 +17,7 @@
 #include "engine/Log.h"
 #include "engine/SdlAudioBackend.h"
 #include "engine/UrlOpener.h"
+#include "host/AssetRootCheck.h"
 #include "host/DesktopServices.h"
 #include "host/Options.h"
 #include "host/Screenshot.h"
@@ -213,21 +213,8 @@ bool Program::openSurface() {
     return true;
 }
 
-// The build tree keeps the program in host/ and the generated assets one folder up.
-std::string defaultAssetRoot() {
-    namespace fs = std::filesystem;
-    const char* fromEnv = std::getenv("BRAMBLESHOT_ASSETS");
-    if (fromEnv && *fromEnv) return "";
-    std::error_code ec;
-    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec || fs::is_directory(exeDir / "assets", ec)) return "";
-    const fs::path above = exeDir.parent_path() / "assets";
-    return fs::is_directory(above, ec) ? above.string() : "";
-}
-
 void Program::installServices() {
-    const std::string assets = o_.assets.empty() ? defaultAssetRoot() : o_.assets;
-    if (!assets.empty()) engine::FileUtils::instance().setAssetRoot(assets);
+    engine::FileUtils::instance().setAssetRoot(assetRootFor(o_.assets));
     // The store opens its database in this folder, so it must exist before the launch.
     const std::string userDir = userFilesDir(o_.userDir);
     ensureDirectory(userDir);

@@ -118,6 +118,19 @@ Blank lines and lines starting with '#' are skipped.
   TIME context-lost    the GL context is lost and made again
   TIME screenshot FILE writes the frame to FILE as PNG
   TIME quit            ends the run
+
+Game files: before the first scene the asset folder (--assets DIR, else
+$BRAMBLESHOT_ASSETS, else assets/ beside the program) is checked against its
+Manifest.txt, which lists every file with its size and CRC-32. A file missing, cut
+off or changed, or a folder that is not an asset folder, stops the start: a message
+names the first faulty files (in a box too when there is a window) and the exit
+status is 1.
+
+Saved game: brambleshot.db in the --user-dir folder. One that cannot be used (not
+SQLite, damaged, or an unknown table layout) is kept byte for byte, renamed beside
+itself to brambleshot.db.damaged-<UTC date and time>, and a fresh one is made; a box
+says so once. When the folder or file cannot be written, a box says progress will
+not be saved and names the path, and play goes on with the defaults.
 )";
 }
 

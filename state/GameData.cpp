@@ -1,6 +1,5 @@
 #include "state/GameData.h"
 
-#include <cstdarg>
 #include <utility>
 
 #include "engine/Dictionary.h"
@@ -121,14 +120,6 @@ std::string CGameData::GetFontPath(eFontSize size) const {
 
 const char* CGameData::getResourcePath(std::string name) const {
     return engine::String::createWithFormat("%s%s", ResourceFolder->c_str(), name.c_str())->c_str();
-}
-
-std::string CGameData::string_format(const std::string& format, ...) const {
-    va_list args;
-    va_start(args, format);
-    std::string result = string_format_v(format.c_str(), args);
-    va_end(args);
-    return result;
 }
 
 std::vector<std::string> CGameData::split(const std::string& text, char delimiter) const {

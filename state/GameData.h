@@ -39,7 +39,10 @@ public:
     // the current frame.
     const char* getResourcePath(std::string name) const;
 
-    std::string string_format(const std::string& format, ...) const;
+    template <typename... Args>
+    std::string string_format(const std::string& format, Args... args) const {
+        return ::string_format(format, args...);
+    }
     std::vector<std::string> split(const std::string& text, char delimiter) const;
     std::vector<std::string>& split(const std::string& text, char delimiter,
                                     std::vector<std::string>& items) const;

@@ -36,10 +36,10 @@ std::string string_format_v(const char* format, va_list args) {
     }
 }
 
-std::string string_format(const std::string& format, ...) {
+std::string string_printf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    std::string result = string_format_v(format.c_str(), args);
+    std::string result = string_format_v(format, args);
     va_end(args);
     return result;
 }

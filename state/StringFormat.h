@@ -4,7 +4,15 @@
 #include <string>
 #include <vector>
 
-std::string string_format(const std::string& format, ...);
+// printf-style formatting; the format may be a literal or a std::string. The arguments
+// reach the C variadic call below, whose last named parameter is a plain pointer as
+// va_start requires (a reference there is undefined behaviour). Objects such as
+// std::string cannot be passed through it: pass .c_str().
+std::string string_printf(const char* format, ...);
+template <typename... Args>
+std::string string_format(const std::string& format, Args... args) {
+    return string_printf(format.c_str(), args...);
+}
 // The formatting itself: starts with a 100-byte buffer and retries with the size the
 // formatter asks for, each time from the start of a fresh copy of `args`.
 std::string string_format_v(const char* format, va_list args);

@@ -15,8 +15,10 @@ function(bs_tool_flags target)
   set_property(TARGET ${target} PROPERTY LINK_OPTIONS "")
 endfunction()
 
-add_executable(asset_gen ${GEN_SOURCES} ${BS_LEVEL_RULES})
-target_link_libraries(asset_gen PRIVATE PkgConfig::CAIRO PkgConfig::FREETYPE ${MP3LAME_LIB} PNG::PNG LibXml2::LibXml2)
+# The manifest's format is shared with the host, which checks the root against it.
+add_executable(asset_gen ${GEN_SOURCES} ${BS_LEVEL_RULES} ${CMAKE_SOURCE_DIR}/host/AssetManifest.cpp)
+target_link_libraries(asset_gen PRIVATE PkgConfig::CAIRO PkgConfig::FREETYPE ${MP3LAME_LIB} PNG::PNG
+  LibXml2::LibXml2 ZLIB::ZLIB)
 bs_tool_flags(asset_gen)
 
 add_executable(level_check ${BS_CHECK_MAIN_SOURCES})

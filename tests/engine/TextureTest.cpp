@@ -1,5 +1,6 @@
 // PNG decoding in every colour form, broken pictures, and the texture cache.
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -100,6 +101,35 @@ TEST(ImageDecode, BrokenInputIsRefusedWithAReason) {
         EXPECT_TRUE(image.empty());
         EXPECT_EQ(image.width(), 0u);
     }
+}
+
+// A chunk of `type` holding `data`, with its checksum; `claimed` overrides the length field.
+std::string pngChunk(const std::string& type, const std::string& data, uint32_t claimed = 0) {
+    const uint32_t n = claimed ? claimed : uint32_t(data.size());
+    std::string chunk = {char(n >> 24), char(n >> 16), char(n >> 8), char(n)};
+    chunk += type + data;
+    const uLong crc = crc32(0, bytesOf(chunk) + 4, uInt(chunk.size() - 4));
+    return chunk + std::string{char(crc >> 24), char(crc >> 16), char(crc >> 8), char(crc)};
+}
+
+TEST(ImageDecode, TextChunksAreSkippedWhateverLengthTheyClaim) {
+    const std::string valid = encodePng(6, 4, patternPixels(6, 4));
+    const size_t afterHeader = 8 + 25;
+    auto withChunk = [&](const std::string& chunk) {
+        return valid.substr(0, afterHeader) + chunk + valid.substr(afterHeader);
+    };
+    const std::string text = pngChunk("tEXt", std::string("Comment\0made by hand", 20));
+    const std::string compressed = pngChunk("zTXt", std::string("Title\0\0\x78\x9c", 8));
+    EXPECT_EQ(decode(withChunk(text)), patternPixels(6, 4));
+    EXPECT_EQ(decode(withChunk(compressed)), patternPixels(6, 4));
+
+    // A file of a few bytes whose text chunk claims almost 2 GB is refused with a reason
+    // (the replayed fuzz input checks that the claim is never allocated).
+    const std::string claim = valid.substr(0, afterHeader) + pngChunk("zTXt", "type", 0x74797065).substr(0, 20);
+    Image image;
+    std::string error;
+    EXPECT_FALSE(image.decodePng(bytesOf(claim), claim.size(), &error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(ImageDecode, SurvivesRandomAndMutatedBytes) {

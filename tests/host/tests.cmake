@@ -5,6 +5,12 @@ if(TARGET test_host)
   file(GLOB HOST_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
   list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host)\\.cpp$")
   target_sources(test_host PRIVATE ${HOST_UNIT_SOURCES})
+  target_link_libraries(test_host PRIVATE ZLIB::ZLIB)
+  # The asset check's tests damage copies of the generated root and run the program on a few.
+  if(TARGET brambleshot)
+    add_dependencies(test_host brambleshot)
+    target_compile_definitions(test_host PRIVATE BRAMBLESHOT_HOST_PROGRAM="$<TARGET_FILE:brambleshot>")
+  endif()
   # The audio tests encode a small MP3 of their own.
   find_library(BRAMBLESHOT_MP3LAME mp3lame)
   find_path(BRAMBLESHOT_LAME_INCLUDE lame/lame.h)

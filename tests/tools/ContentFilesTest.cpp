@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -331,7 +332,7 @@ TEST(ContentGenerator, SameSeedGivesTheSameBytesAndOtherSeedsOtherLevels)
     ASSERT_EQ(run({BRAMBLESHOT_ASSET_GEN, "--out", a.string(), "--only", "content"}), 0);
     ASSERT_EQ(run({BRAMBLESHOT_ASSET_GEN, "--out", b.string(), "--only", "content"}), 0);
     auto fa = allFiles(a), fb = allFiles(b);
-    EXPECT_EQ(fa.size(), 2u + 14u + 20u + 181u); // plists, fonts, audio, levels
+    EXPECT_EQ(fa.size(), 2u + 14u + 20u + 181u + 1u); // plists, fonts, audio, levels, manifest
     EXPECT_TRUE(fa == fb);
     for (const auto& [name, bytes] : fa)
         EXPECT_EQ(bytes, fb[name]) << name;
@@ -342,6 +343,61 @@ TEST(ContentGenerator, SameSeedGivesTheSameBytesAndOtherSeedsOtherLevels)
     EXPECT_EQ(fa["Achievements.plist"], fc["Achievements.plist"]);
     for (const fs::path& p : {a, b, c})
         fs::remove_all(p);
+}
+
+// The names a manifest lists, in its order.
+std::vector<std::string> manifestNames(const fs::path& root)
+{
+    std::istringstream in(readFile(root / "Manifest.txt"));
+    std::string line;
+    std::vector<std::string> names;
+    std::getline(in, line);
+    EXPECT_EQ(line.rfind("brambleshot-assets 1 ", 0), 0u) << line;
+    while (std::getline(in, line)) {
+        const size_t gap = line.find(' ', 9);
+        EXPECT_EQ(line.find(' '), 8u) << line;
+        names.push_back(gap == std::string::npos ? "" : line.substr(gap + 1));
+    }
+    return names;
+}
+
+TEST_F(GeneratedRoot, ManifestIsWrittenLastAndListsEveryOtherFileInOrder)
+{
+    std::vector<std::string> files;
+    const auto manifestTime = fs::last_write_time(kRoot / "Manifest.txt");
+    for (const auto& e : fs::recursive_directory_iterator(kRoot)) {
+        if (!e.is_regular_file() || e.path() == kRoot / "Manifest.txt")
+            continue;
+        files.push_back(fs::relative(e.path(), kRoot).generic_string());
+        EXPECT_LE(e.last_write_time(), manifestTime) << files.back();
+    }
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(manifestNames(kRoot), files);
+}
+
+TEST(ContentGenerator, ManifestOnlyListsAFolderMadeByHand)
+{
+    fs::path root = tempFolder("manifest-only");
+    fs::create_directories(root / "IPad");
+    std::ofstream(root / "IPad" / "gold glow.png") << "picture";
+    std::ofstream(root / "Adventures.plist") << "<plist/>";
+    ASSERT_EQ(run({BRAMBLESHOT_ASSET_GEN, "--out", root.string(), "--only", "manifest"}), 0);
+    EXPECT_EQ(manifestNames(root), (std::vector<std::string>{"Adventures.plist", "IPad/gold glow.png"}));
+    fs::remove_all(root);
+}
+
+TEST(ContentGenerator, AFailedRunLeavesNoManifest)
+{
+    fs::path root = tempFolder("failed-run"), outside = tempFolder("failed-run-outside");
+    fs::create_directories(root);
+    fs::create_directories(outside);
+    std::ofstream(root / "Manifest.txt") << "brambleshot-assets 1 0\n";
+    fs::create_directory_symlink(outside, root / "Fonts"); // every font write is refused
+    EXPECT_EQ(run({BRAMBLESHOT_ASSET_GEN, "--out", root.string(), "--only", "content"}), 1);
+    EXPECT_FALSE(fs::exists(root / "Manifest.txt"));
+    EXPECT_TRUE(fs::is_empty(outside));
+    fs::remove_all(root);
+    fs::remove_all(outside);
 }
 
 TEST(ContentGenerator, RefusesToWriteOutsideItsFolder)

@@ -1,6 +1,9 @@
-// asset_gen --out DIR [--only art|content] [--seed N] [--contact-sheet BAND OUT.png]
-// Writes the whole asset root (pictures, fonts, sounds, property lists, levels) into DIR.
+// asset_gen --out DIR [--only art|content|manifest] [--seed N] [--contact-sheet BAND OUT.png]
+// Writes the whole asset root (pictures, fonts, sounds, property lists, levels) into DIR,
+// and last the manifest listing every file in DIR with its size and CRC-32, which the game
+// checks at start-up. "--only manifest" writes just the manifest, for a folder made by hand.
 // The same seed and generator give byte-identical files.
+#include "host/AssetManifest.h"
 #include "tools/gen/Art.h"
 #include "tools/gen/content_Audio.h"
 #include "tools/gen/content_Fonts.h"
@@ -19,7 +22,7 @@ constexpr uint64_t kDefaultSeed = 0xB4A3B1E5407ull;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: asset_gen --out DIR [--only art|content] [--seed N] [--contact-sheet BAND OUT.png]\n");
+    std::fprintf(stderr, "usage: asset_gen --out DIR [--only art|content|manifest] [--seed N] [--contact-sheet BAND OUT.png]\n");
     return 2;
 }
 
@@ -42,7 +45,7 @@ int main(int argc, char** argv)
             if (!v)
                 return usage();
             only = v;
-            if (only != "art" && only != "content")
+            if (only != "art" && only != "content" && only != "manifest")
                 return usage();
         } else if (arg == "--seed") {
             const char* v = value();
@@ -73,6 +76,9 @@ int main(int argc, char** argv)
         return 1;
     }
 
+    // An old list must not outlive a run that fails half-way.
+    std::filesystem::remove(std::filesystem::path(out) / host::AssetManifest::kFileName, ec);
+
     int errors = 0;
     if (only.empty() || only == "art")
         errors += generateArt(out);
@@ -85,6 +91,14 @@ int main(int argc, char** argv)
     }
     if (!sheetBand.empty())
         errors += writeContactSheet(out, sheetBand, sheetPng);
+    // Last, so that it covers whatever else landed in the folder (a contact sheet included).
+    if (errors == 0) {
+        std::string error;
+        if (!host::AssetManifest::writeFor(out, error)) {
+            content::logLine(error);
+            ++errors;
+        }
+    }
 
     if (errors != 0) {
         content::logLine(std::to_string(errors) + " error(s)");
