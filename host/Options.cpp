@@ -130,7 +130,9 @@ Saved game: brambleshot.db in the --user-dir folder. One that cannot be used (no
 SQLite, damaged, or an unknown table layout) is kept byte for byte, renamed beside
 itself to brambleshot.db.damaged-<UTC date and time>, and a fresh one is made; a box
 says so once. When the folder or file cannot be written, a box says progress will
-not be saved and names the path, and play goes on with the defaults.
+not be saved and names the path, and play goes on with what the file holds, or
+the defaults. After a crash brambleshot.db-wal may stand beside it: keep the two
+together when you copy a save.
 )";
 }
 
