@@ -75,7 +75,13 @@ void installDesktopHandlers(const std::string& userDir) {
         engine::log("reward moment: %s", a[0].text().c_str());
         return JavaValue();
     });
-    for (const char* method : {"facebookInvite", "facebookLogin", "facebookLogout"}) {
+    // The invite button is the player's own tap: it answers with a box, never silence.
+    r.setHandler(kActivity, "facebookInvite", "()V", [](const JavaArgs&) {
+        engine::log("friends: facebookInvite (not available on the desktop)");
+        engine::Dialogs::showDialog("Invite friends", "Inviting friends works in the phone version of the game only.");
+        return JavaValue();
+    });
+    for (const char* method : {"facebookLogin", "facebookLogout"}) {
         r.setHandler(kActivity, method, "()V", [method](const JavaArgs&) {
             engine::log("friends: %s (not available on the desktop)", method);
             return JavaValue();

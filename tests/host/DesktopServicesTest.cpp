@@ -232,6 +232,16 @@ TEST_F(LinkBoxTest, ALinkThatCannotBeOpenedShowsItsAddressInAOneButtonBox) {
     }
 }
 
+TEST_F(LinkBoxTest, TheInviteButtonAnswersWithABox) {
+    installDesktopHandlers(dir_);
+    ScriptDialogs dialogs;
+    engine::Dialogs::setBackend(&dialogs);
+    FacebookHelper::InviteFriends();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_FALSE(dialogs.requests()[0].twoButtons);
+    engine::Dialogs::setBackend(nullptr);
+}
+
 TEST_F(LinkBoxTest, UnderCiNoOpenerIsStarted) {
     {
         EnvVar ci("CI", "1");
