@@ -291,22 +291,32 @@ void drawSignBoard(cairo_t* cr, double w, double h)
         cairo_fill(cr);
     }
     cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // Bramble: a thorny cane along the bottom frame with leaves and berries.
+    // Bramble: a thorny cane along the bottom frame, its leaves and berries hanging below the
+    // board (the picture's bottom strip), clear of every text the board carries.
     Rng rng(0xB3A3u);
-    const double y = bottom - 4;
-    cairo_move_to(cr, 30, y);
-    for (int i = 1; i <= 8; ++i)
-        cairo_line_to(cr, 30 + (w - 60) * i / 8, y + ((i % 2) ? -2.5 : 1.5));
-    edgedLine(cr, rgb(60, 30, 40), 3.2, rgb(120, 50, 70), 1.8);
-    for (int i = 0; i < 9; ++i) {
-        const double x = 34 + (w - 68) * i / 8 + rng.uniform(-6, 6);
-        const double up = (i % 2) ? -1 : 1;
-        ellipse(cr, x, y - 5 * up, 6, 3.2);
-        paint(cr, kLeaf, 0.8);
-        if (i % 3 == 1) {
-            for (int b = 0; b < 3; ++b) {
-                circle(cr, x + 8 + b * 3.2, y + 1 - (b % 2) * 2.6, 2.2);
-                paint(cr, rgb(70, 30, 90), 0.5);
+    const double y = bottom - 3;
+    cairo_move_to(cr, 24, y);
+    for (int i = 1; i <= 10; ++i)
+        cairo_line_to(cr, 24 + (w - 48) * i / 10, y + ((i % 2) ? 2.5 : -1));
+    edgedLine(cr, rgb(60, 30, 40), 3.6, rgb(128, 54, 74), 2.0);
+    for (int i = 0; i < 11; ++i) {
+        const double x = 28 + (w - 56) * i / 10 + rng.uniform(-5, 5);
+        const double tilt = rng.uniform(-0.5, 0.5);
+        cairo_save(cr);
+        cairo_translate(cr, x, y + 6);
+        cairo_rotate(cr, tilt);
+        ellipse(cr, 0, 0, 4.2, 7);
+        paint(cr, kLeaf, 0.9);
+        cairo_move_to(cr, 0, -6);
+        cairo_line_to(cr, 0, 6);
+        stroke(cr, darker(kLeaf, 0.6), 0.6);
+        cairo_restore(cr);
+        if (i % 2 == 1) {
+            const double bx = x + 7, by = y + 8;
+            const double dots[4][2] = {{0, 0}, {3.4, 0.4}, {1.6, 3}, {1.8, -2.8}};
+            for (const auto& d : dots) {
+                circle(cr, bx + d[0], by + d[1], 2.3);
+                paint(cr, rgb(88, 36, 110), 0.5);
             }
         }
     }
