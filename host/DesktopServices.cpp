@@ -5,11 +5,13 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <strings.h>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
+#include "engine/UrlOpener.h"
 
 namespace host {
 
@@ -73,7 +75,13 @@ void installDesktopHandlers(const std::string& userDir) {
         engine::log("reward moment: %s", a[0].text().c_str());
         return JavaValue();
     });
-    for (const char* method : {"facebookInvite", "facebookLogin", "facebookLogout"}) {
+    // The invite button is the player's own tap: it answers with a box, never silence.
+    r.setHandler(kActivity, "facebookInvite", "()V", [](const JavaArgs&) {
+        engine::log("friends: facebookInvite (not available on the desktop)");
+        engine::Dialogs::showDialog("Invite friends", "Inviting friends works in the phone version of the game only.");
+        return JavaValue();
+    });
+    for (const char* method : {"facebookLogin", "facebookLogout"}) {
         r.setHandler(kActivity, method, "()V", [method](const JavaArgs&) {
             engine::log("friends: %s (not available on the desktop)", method);
             return JavaValue();
@@ -82,6 +90,31 @@ void installDesktopHandlers(const std::string& userDir) {
     r.setHandler(kActivity, "isFacebookLoggedIn", "()Z",
                  [](const JavaArgs&) { return JavaValue(false); });
     engine::installDialogAndUrlHandlers();
+    engine::UrlOpener::setFailureHandler([](const std::string& url, const std::string&) {
+        const std::string address = linkAddress(url);
+        const bool clipboard =
+            SDL_WasInit(SDL_INIT_VIDEO) != 0 && SDL_SetClipboardText(address.c_str()) == 0;
+        engine::Dialogs::showDialog(linkBoxTitle(), linkBoxMessage(url, clipboard));
+    });
+}
+
+bool linksMayOpen() { return env("CI").empty(); }
+
+bool isMailLink(const std::string& url) { return url.size() >= 7 && strncasecmp(url.c_str(), "mailto:", 7) == 0; }
+
+std::string linkAddress(const std::string& url) {
+    if (!isMailLink(url)) return url;
+    return url.substr(7, url.find('?') == std::string::npos ? std::string::npos : url.find('?') - 7);
+}
+
+std::string linkBoxTitle() { return "Cannot open the link"; }
+
+std::string linkBoxMessage(const std::string& url, bool onClipboard) {
+    std::string text = isMailLink(url) ? "No mail program could be started. Write to this address:\n\n"
+                                       : "No web browser could be started. Open this address yourself:\n\n";
+    text += linkAddress(url);
+    if (onClipboard) text += "\n\n(It is on the clipboard: paste it where you need it.)";
+    return text;
 }
 
 // ---- dialogs in a window ----

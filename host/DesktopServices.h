@@ -16,7 +16,19 @@ bool ensureDirectory(const std::string& dir);
 
 // Fills the bridge's registry with the desktop handlers of the activity's static methods
 // and of the engine's dialog and link methods. "getUserFilesDir" answers `userDir`.
+// A link that cannot be opened shows a one-button box with its address (and, with a
+// window, puts the address on the clipboard), so the button never looks dead.
 void installDesktopHandlers(const std::string& userDir);
+
+// Whether links may start the system opener: not under CI, where nothing may wait for a
+// person or start a browser.
+bool linksMayOpen();
+
+// The box for a link that could not be opened; a mail link shows its bare address.
+bool isMailLink(const std::string& url);
+std::string linkAddress(const std::string& url);
+std::string linkBoxTitle();
+std::string linkBoxMessage(const std::string& url, bool onClipboard);
 
 // Dialogs in a window: queued when asked (the game's call returns at once) and shown as
 // modal message boxes after the frame. A question's answer is queued for a later frame.

@@ -222,7 +222,7 @@ void Program::installServices() {
     if (surface_->window()) {
         windowDialogs_ = std::make_unique<WindowDialogs>(surface_->window());
         engine::Dialogs::setBackend(windowDialogs_.get());
-        engine::UrlOpener::setSystemOpenerEnabled(true);
+        engine::UrlOpener::setSystemOpenerEnabled(linksMayOpen());
         engine::AudioEngine::instance().setBackend(engine::makeDesktopAudioBackend());
     } else {
         scriptDialogs_ = std::make_unique<ScriptDialogs>();

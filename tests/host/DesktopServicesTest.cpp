@@ -2,11 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/Dialogs.h"
@@ -14,6 +16,7 @@
 #include "engine/Image.h"
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
+#include "engine/UrlOpener.h"
 #include "host/DesktopServices.h"
 #include "host/Screenshot.h"
 #include "platform/MessageBox.h"
@@ -168,6 +171,84 @@ TEST_F(DesktopServicesTest, HeadlessQuestionsAreLoggedAndAnsweredByTheScriptAtTh
     engine::Dialogs::deliverQueuedAnswers([&](const std::string& n) { delivered.push_back(n); });
     EXPECT_EQ(delivered, std::vector<std::string>{"open_no"});
     EXPECT_FALSE(dialogs.answer(true)) << "no question left";
+}
+
+// A link whose opener cannot start, or ends with a failure, shows its address in a box the
+// player can copy from; one that opens shows nothing. Mail links show the bare address.
+class LinkBoxTest : public DesktopServicesTest {
+protected:
+    void TearDown() override {
+        engine::UrlOpener::setSystemOpenerEnabled(false);
+        engine::UrlOpener::setOpenerProgram("xdg-open");
+        engine::UrlOpener::setFailureHandler(nullptr);
+        engine::UrlOpener::clearOpened();
+        DesktopServicesTest::TearDown();
+    }
+    // The opener's end is learnt by polling, as the frame loop does; bounded, not timed.
+    static void waitForOpeners() {
+        for (int i = 0; i < 1000 && engine::UrlOpener::running() > 0; ++i) {
+            engine::UrlOpener::reapChildren();
+            if (engine::UrlOpener::running() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+};
+
+TEST_F(LinkBoxTest, ALinkThatCannotBeOpenedShowsItsAddressInAOneButtonBox) {
+    struct Case {
+        const char* opener;
+        const char* url;
+        const char* shown;  // nullptr: no box
+        const char* hidden;
+    };
+    const Case cases[] = {
+        {"/nonexistent/brambleshot-opener", "https://example.com/credits", "https://example.com/credits", nullptr},
+        {"false", "https://example.com/music", "https://example.com/music", nullptr},
+        {"false", "mailto:feedback@example.com?subject=Brambleshot Feedback", "feedback@example.com", "subject"},
+        {"true", "https://example.com/opens", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.opener) + " " + c.url);
+        installDesktopHandlers(dir_);
+        ScriptDialogs dialogs;
+        engine::Dialogs::setBackend(&dialogs);
+        engine::UrlOpener::setOpenerProgram(c.opener);
+        engine::UrlOpener::setSystemOpenerEnabled(true);
+        engine::openURLThroughBridge(c.url);
+        waitForOpeners();
+        ASSERT_EQ(engine::UrlOpener::running(), 0u);
+        if (!c.shown) {
+            EXPECT_TRUE(dialogs.requests().empty());
+        } else {
+            ASSERT_EQ(dialogs.requests().size(), 1u);
+            const engine::DialogRequest& box = dialogs.requests()[0];
+            EXPECT_FALSE(box.twoButtons);
+            EXPECT_EQ(box.title, linkBoxTitle());
+            EXPECT_NE(box.message.find(c.shown), std::string::npos) << box.message;
+            if (c.hidden) {
+                EXPECT_EQ(box.message.find(c.hidden), std::string::npos) << box.message;
+            }
+        }
+        engine::Dialogs::setBackend(nullptr);
+    }
+}
+
+TEST_F(LinkBoxTest, TheInviteButtonAnswersWithABox) {
+    installDesktopHandlers(dir_);
+    ScriptDialogs dialogs;
+    engine::Dialogs::setBackend(&dialogs);
+    FacebookHelper::InviteFriends();
+    ASSERT_EQ(dialogs.requests().size(), 1u);
+    EXPECT_FALSE(dialogs.requests()[0].twoButtons);
+    engine::Dialogs::setBackend(nullptr);
+}
+
+TEST_F(LinkBoxTest, UnderCiNoOpenerIsStarted) {
+    {
+        EnvVar ci("CI", "1");
+        EXPECT_FALSE(linksMayOpen());
+    }
+    EnvVar ci("CI", std::nullopt);
+    EXPECT_TRUE(linksMayOpen());
 }
 
 TEST(HostScreenshot, WritesAnOpaquePngThatReadsBack) {

@@ -99,3 +99,24 @@ if(TARGET brambleshot AND BRAMBLESHOT_SQLITE3)
       sh ${PLAY_RUN} $<TARGET_FILE:brambleshot> ${CMAKE_CURRENT_LIST_DIR}/data/play_level1.script ${BRAMBLESHOT_SQLITE3})
   set_tests_properties(host_plays_to_a_won_first_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;CI=1")
 endif()
+
+# ---- the screen gallery: every screen at each window size, and what a player would notice ----
+# One run per size (they run side by side). The phone size takes the whole tour; the others
+# stop after the results screen (every band and both window shapes), which keeps ./test short.
+if(TARGET brambleshot)
+  add_executable(gallery_check ${CMAKE_CURRENT_LIST_DIR}/gallery/GalleryCheck.cpp)
+  target_link_libraries(gallery_check PRIVATE engine)
+  target_include_directories(gallery_check PRIVATE ${CMAKE_SOURCE_DIR})
+  bs_flags(gallery_check)
+  set(GALLERY_RUNS ${CMAKE_CURRENT_BINARY_DIR}/host_runs/gallery)
+  foreach(entry "480x320|" "960x640|--until,44.5" "1024x768|--until,44.5" "2048x1536|--until,44.5")
+    string(REPLACE "|" ";" parts "${entry}")
+    list(GET parts 0 size)
+    list(GET parts 1 extra)
+    string(REPLACE "," ";" extra "${extra}")
+    add_test(NAME host_gallery_${size}
+      COMMAND sh -c "check=$0 gallery=$1 build=$2 out=$3 size=$4; shift 4; \"$gallery\" --build \"$build\" --out \"$out\" --no-sheets \"$@\" $size && d=$out/$size && \"$check\" --flat $d && \"$check\" --results $d/08-results.png && \"$check\" --ground $(ls $d/07-level.png $d/11-level-played.png 2>/dev/null)"
+        $<TARGET_FILE:gallery_check> ${CMAKE_SOURCE_DIR}/scripts/gallery ${CMAKE_BINARY_DIR} ${GALLERY_RUNS} ${size} ${extra})
+    set_tests_properties(host_gallery_${size} PROPERTIES TIMEOUT 600)
+  endforeach()
+endif()

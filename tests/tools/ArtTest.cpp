@@ -173,7 +173,7 @@ const Size kPictures[] = {
     {"lock.png", 20, 24}, {"zap.png", 40, 40}, {"pop.png", 48, 48}, {"bam.png", 44, 34}, {"pow.png", 44, 40},
     {"sparkle.png", 24, 24}, {"hand.png", 40, 48},
     {"mad_eyes.png", 22, 12}, {"bird_half_blink.png", 22, 12}, {"bird_full_blink.png", 22, 12},
-    {"bird_dead_eyes.png", 22, 12}, {"enemy_meter.png", 16, 4}, {"bird_egg.png", 10, 12},
+    {"bird_dead_eyes.png", 22, 12}, {"enemy_meter.png", 48, 4}, {"bird_egg.png", 10, 12},
     {"small_spider_egg.png", 8, 9}, {"spider_egg.png", 22, 26}, {"red_spider_egg.png", 22, 26},
     {"green_spider_egg.png", 22, 26}, {"tan_spider_egg.png", 22, 26}, {"spider_egg_hatched.png", 22, 26},
     {"red_spider_egg_hatched.png", 22, 26}, {"green_spider_egg_hatched.png", 22, 26},
@@ -251,6 +251,68 @@ TEST_F(ArtTest, EveryBandPictureHasItsDesignSizeInEveryBand)
             double lw = 0, lh = 0;
             EXPECT_TRUE(artPictureSize(s.name, lw, lh) && lw == s.w && lh == s.h) << s.name;
         }
+}
+
+// Height of the ridge above the picture's bottom in each column, in px (alpha over half).
+std::vector<int> ridgeHeights(const Pixels& p)
+{
+    std::vector<int> out(static_cast<size_t>(p.w), 0);
+    for (int x = 0; x < p.w; ++x)
+        for (int y = 0; y < p.h; ++y)
+            if (p.alpha(x, y) > 128) {
+                out[static_cast<size_t>(x)] = p.h - y;
+                break;
+            }
+    return out;
+}
+
+// Hills are laid side by side overlapping by up to 35 pts in any order: both ends must stand
+// at one height for longer than that (else a step shows), and no valley may dip below it.
+TEST_F(ArtTest, HillsJoinAtOneHeightWithoutValleys)
+{
+    for (int b = 0; b < 3; ++b) {
+        const double f = kBands[b].f;
+        for (int k = 1; k <= 54; ++k) {
+            const std::string name = "hill" + std::to_string(k) + ".png";
+            const std::vector<int> ridge = ridgeHeights(decode(bandFile(b, name)));
+            ASSERT_FALSE(ridge.empty()) << name;
+            const int end = ridge.front(), flat = static_cast<int>(36 * f);
+            EXPECT_GE(end, art::hillPlinth(k) * f - 1) << kBands[b].folder << "/" << name;
+            for (int i = 0; i < flat; ++i) {
+                EXPECT_NEAR(ridge[static_cast<size_t>(i)], end, 1) << name << " left end, column " << i;
+                EXPECT_NEAR(ridge[ridge.size() - 1 - static_cast<size_t>(i)], end, 1) << name << " right end";
+            }
+            EXPECT_GE(*std::min_element(ridge.begin(), ridge.end()), end - 1) << name << " dips below its ends";
+        }
+    }
+}
+
+// The far hill row of each world stands on the layout's height (20 window px, plus its
+// world's offset in pts, then 10 pts lower while the squirrel is near the ground) and is
+// scaled with the zoom; its lowest ridge must stay at or above the grass top (44 pts up,
+// also zoomed), or sky shows between them.
+TEST_F(ArtTest, FarHillsReachTheGrassAtEveryZoomAndScale)
+{
+    struct World {
+        int first;     // first of its six far hills
+        double lift;   // pts above the 20 px base
+    };
+    const World worlds[] = {{43, 32}, {37, 30}, {7, 0}, {13, 30}, {25, 30}, {49, 32}};
+    const double scales[] = {1.0, 1.333333, 1.5, 2.0, 2.133333, 2.5, 2.8125, 3.375, 4.266667};
+    for (const double s : scales) {
+        const int b = s > 3.2 ? 2 : s >= 1.5 ? 1 : 0;  // the band of a window with this scale
+        const double csf = kBands[b].f / s;              // file px per window px
+        for (const World& w : worlds)
+            for (int k = w.first; k < w.first + 6; ++k) {
+                const std::vector<int> ridge = ridgeHeights(decode(bandFile(b, "hill" + std::to_string(k) + ".png")));
+                const double lowest = *std::min_element(ridge.begin(), ridge.end()) / csf;
+                for (const double zoom : {0.5, 0.7, 1.0}) {
+                    const double bottom = -10 * s + zoom * (20 + w.lift * s);
+                    EXPECT_GE(bottom + zoom * lowest, zoom * 44 * s)
+                        << "hill" << k << " at scale " << s << ", zoom " << zoom;
+                }
+            }
+    }
 }
 
 TEST_F(ArtTest, HillsAndBranchesStayInTheirSizeRanges)

@@ -127,7 +127,18 @@ void drawKey(cairo_t* cr, double w, double h);           // 24 x 14 style key in
 void drawHive(cairo_t* cr, double w, double h, bool bumble);
 void drawBee(cairo_t* cr, double w, double h, bool bumble); // faces left
 void drawNest(cairo_t* cr, double w, double h, bool eggs);
-void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed);
+// Hills: both ends flat for kHillFlatEnd pts at `plinth` pts above the bottom (longer than
+// the largest overlap, 35 pts), shaded on one scale kHillShadeHeight pts tall from the bottom.
+inline constexpr double kHillFlatEnd = 40;
+inline constexpr double kHillShadeHeight = 160;
+// The plinth keeps the far rows' ridge above the grass at every zoom and band: the far row
+// of world 3 (hills 7-12) stands lowest, 20 window px up; the others stand about 30 pts up.
+inline double hillPlinth(int k) { return (k >= 7 && k <= 12) ? 64 : 36; }
+void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed, double plinth);
+// The large board "rewardSign.png" (400 x 220 pts, y down): its top edge, and the round
+// cut-out in its upper right corner where the title screen's sun stands.
+inline constexpr double kSignBoardTop = 14;
+inline constexpr double kSignSunCutX = 362, kSignSunCutY = 34, kSignSunCutR = 30;
 void drawTrunkPiece(cairo_t* cr, double w, double h);
 void drawCloud(cairo_t* cr, double w, double h, std::uint32_t seed);
 void drawSun(cairo_t* cr, double w, double h);

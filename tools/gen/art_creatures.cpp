@@ -509,9 +509,11 @@ void addCreaturePictures(std::vector<Picture>& out)
     out.push_back({"bird_half_blink.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Half); }});
     out.push_back({"bird_full_blink.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Full); }});
     out.push_back({"bird_dead_eyes.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Dead); }});
-    out.push_back({"enemy_meter.png", 16, 4, [](cairo_t* cr, double w, double h) {
-                       polygon(cr, {0.3, h / 2, w / 2, 0.3, w - 0.3, h / 2, w / 2, h - 0.3});
-                       flatOutlined(cr, kWhite, rgb(215, 215, 215), 0.5);
+    // The off-screen enemy marker: a long bold bar with pointed ends, 4 pts high to fit the
+    // band at the window's edge (the game stretches it to 6), wide enough to catch the eye.
+    out.push_back({"enemy_meter.png", 48, 4, [](cairo_t* cr, double w, double h) {
+                       polygon(cr, {0.3, h / 2, h, 0.3, w - h, 0.3, w - 0.3, h / 2, w - h, h - 0.3, h, h - 0.3});
+                       flatOutlined(cr, kWhite, rgb(200, 200, 200), 0.6);
                    }});
     out.push_back({"bird_egg.png", 10, 12, [](cairo_t* cr, double w, double h) {
                        drawEgg(cr, w, h, kBirdEgg, kBirdEggSpots, 0xB1u);

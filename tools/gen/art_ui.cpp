@@ -15,6 +15,7 @@ const Rgb kSilver = rgb(200, 206, 216);
 const Rgb kBronze = rgb(206, 128, 56);
 const Rgb kWood = rgb(192, 136, 80);
 const Rgb kRed = rgb(222, 50, 40);
+const Rgb kLeaf = rgb(88, 160, 60);
 
 void roundButton(cairo_t* cr, double w, double h, Rgb c)
 {
@@ -237,10 +238,12 @@ void drawBoard(cairo_t* cr, double w, double h, int planks, std::uint32_t seed)
     paint(cr, darker(kWood, 0.62), 1.6);
     const double ix = border + 0.8, iy = border + 0.8, iw = w - 2 * ix, ih = h - 2 * iy;
     Rng rng(seed);
+    // Planks a shade darker than the wood of buttons and posts: pale yellow labels stand on them.
+    const Rgb plank = darker(kWood, 0.82);
     for (int i = 0; i < planks; ++i) {
         const double y0 = iy + ih * i / planks, ph = ih / planks;
         cairo_rectangle(cr, ix, y0, iw, ph);
-        paint(cr, (i % 2) ? kWood : lighter(kWood, 0.08), 0.9, y0, y0 + ph);
+        paint(cr, (i % 2) ? plank : lighter(plank, 0.06), 0.9, y0, y0 + ph);
         for (int g = 0; g < 3; ++g) {
             const double gy = y0 + ph * rng.uniform(0.2, 0.8), gx = ix + rng.uniform(0, iw * 0.6);
             cairo_move_to(cr, gx, gy);
@@ -254,6 +257,71 @@ void drawBoard(cairo_t* cr, double w, double h, int planks, std::uint32_t seed)
             circle(cr, nx, ny, nail);
             paint(cr, rgb(150, 150, 160), 0.6);
         }
+}
+
+// The large board: title sign, results and settings board, achievement rows. Its top stays
+// 14 pts below the picture's top, so a title centred 8 pts above the picture clears the
+// frame; two round cut-outs in its edges leave room on the title screen for the sun (upper
+// right) and for the squirrel peeking out on the left. A bramble runs along the bottom.
+void drawSignBoard(cairo_t* cr, double w, double h)
+{
+    const double top = kSignBoardTop, bottom = h - 16;
+    cairo_push_group(cr);
+    cairo_save(cr);
+    cairo_translate(cr, 0, top);
+    drawBoard(cr, w, bottom - top, 4, 0x5167u);
+    cairo_restore(cr);
+    const double border = 7;
+    struct Cut {
+        double x, y, r;
+    };
+    const Cut cuts[2] = {{kSignSunCutX, kSignSunCutY, kSignSunCutR}, {0, 80, 30}};
+    cairo_rectangle(cr, 0, top, w, bottom - top);
+    cairo_clip(cr);
+    for (const Cut& c : cuts) {
+        circle(cr, c.x, c.y, c.r + border / 2);
+        stroke(cr, darker(kWood, 0.62), border);
+        circle(cr, c.x, c.y, c.r + border);
+        stroke(cr, darker(kWood, 0.31), 1.6);
+    }
+    cairo_reset_clip(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    for (const Cut& c : cuts) {
+        circle(cr, c.x, c.y, c.r);
+        cairo_fill(cr);
+    }
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    // Bramble: a thorny cane along the bottom frame, its leaves and berries hanging below the
+    // board (the picture's bottom strip), clear of every text the board carries.
+    Rng rng(0xB3A3u);
+    const double y = bottom - 3;
+    cairo_move_to(cr, 24, y);
+    for (int i = 1; i <= 10; ++i)
+        cairo_line_to(cr, 24 + (w - 48) * i / 10, y + ((i % 2) ? 2.5 : -1));
+    edgedLine(cr, rgb(60, 30, 40), 3.6, rgb(128, 54, 74), 2.0);
+    for (int i = 0; i < 11; ++i) {
+        const double x = 28 + (w - 56) * i / 10 + rng.uniform(-5, 5);
+        const double tilt = rng.uniform(-0.5, 0.5);
+        cairo_save(cr);
+        cairo_translate(cr, x, y + 6);
+        cairo_rotate(cr, tilt);
+        ellipse(cr, 0, 0, 4.2, 7);
+        paint(cr, kLeaf, 0.9);
+        cairo_move_to(cr, 0, -6);
+        cairo_line_to(cr, 0, 6);
+        stroke(cr, darker(kLeaf, 0.6), 0.6);
+        cairo_restore(cr);
+        if (i % 2 == 1) {
+            const double bx = x + 7, by = y + 8;
+            const double dots[4][2] = {{0, 0}, {3.4, 0.4}, {1.6, 3}, {1.8, -2.8}};
+            for (const auto& d : dots) {
+                circle(cr, bx + d[0], by + d[1], 2.3);
+                paint(cr, rgb(88, 36, 110), 0.5);
+            }
+        }
+    }
+    cairo_pop_group_to_source(cr);
+    cairo_paint(cr);
 }
 
 void drawPlank(cairo_t* cr, double w, double h)
@@ -381,7 +449,7 @@ void drawLoading(cairo_t* cr, double w, double h)
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
         cairo_translate(cr, -40 + i * 190, h - 44 - 130 + (i == 1 ? 20 : 0));
-        drawHill(cr, 280, 130, hills[i], 0xDEF0u + i);
+        drawHill(cr, 280, 130, hills[i], 0xDEF0u + i, 36);
         cairo_restore(cr);
     }
     // Tree on the right with a branch.
@@ -522,7 +590,7 @@ void addUiPictures(std::vector<Picture>& out)
     // Menus and side screens.
     out.push_back({"Default.png", 480, 320, drawLoading});
     out.push_back({"world_bg.png", 250, 165, [](cairo_t* cr, double w, double h) { drawBoard(cr, w, h, 3, 0xB0A4Du); }});
-    out.push_back({"rewardSign.png", 400, 220, [](cairo_t* cr, double w, double h) { drawBoard(cr, w, h, 4, 0x5167u); }});
+    out.push_back({"rewardSign.png", 400, 220, drawSignBoard});
     out.push_back({"wood plank.png", 220, 20, drawPlank});
     struct LevelAcorn {
         const char* name;

@@ -78,27 +78,40 @@ void drawGroundStrip(cairo_t* cr, double w, double h)
     }
 }
 
-void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed)
+void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed, double plinth)
 {
     Rng rng(seed);
     const double peakX = w * rng.uniform(0.35, 0.65);
     const double peakY = h * rng.uniform(0.04, 0.12);
-    const double foot = h * rng.uniform(0.86, 0.92); // low ends: hills laid side by side show no step
-    const double shoulder = rng.uniform(0.2, 0.35);
+    // Both ends flat at the same height above the bottom for longer than any overlap, so
+    // hills laid side by side join into one ridge line whatever their order.
+    const double foot = h - plinth;
+    const double flat = kHillFlatEnd;
     auto ridge = [&] {
-        cairo_curve_to(cr, w * shoulder * 0.6, foot - h * 0.05, peakX - w * 0.22, peakY, peakX, peakY);
-        cairo_curve_to(cr, peakX + w * 0.22, peakY, w - w * shoulder * 0.6, foot - h * 0.08, w, foot + h * 0.03);
+        cairo_line_to(cr, flat, foot);
+        cairo_curve_to(cr, peakX - w * 0.14, foot, peakX - w * 0.2, peakY, peakX, peakY);
+        cairo_curve_to(cr, peakX + w * 0.2, peakY, w - flat - w * 0.14 * (1 - peakX / w), foot, w - flat, foot);
+        cairo_line_to(cr, w, foot);
     };
     cairo_move_to(cr, 0, h);
     cairo_line_to(cr, 0, foot);
     ridge();
     cairo_line_to(cr, w, h);
     cairo_close_path(cr);
-    // A few bushes and a light rim, kept inside the hill.
-    paintAndClip(cr, c, 0);
+    // Shaded by height above the bottom on one common scale: two hills show the same colour
+    // where they meet.
+    paint(cr, c, 0, h - kHillShadeHeight, h);
+    cairo_move_to(cr, 0, h);
+    cairo_line_to(cr, 0, foot);
+    ridge();
+    cairo_line_to(cr, w, h);
+    cairo_close_path(cr);
+    cairo_save(cr);
+    cairo_clip(cr);
+    // A few bushes and a light rim, kept inside the hill and away from its ends.
     const int bushes = rng.range(3, 6);
     for (int i = 0; i < bushes; ++i) {
-        const double x = rng.uniform(0.1, 0.9) * w;
+        const double x = rng.uniform(0.25, 0.7) * w;
         const double y = rng.uniform(0.35, 0.85) * h;
         const double r = rng.uniform(6, 12);
         ellipse(cr, x, y, r, r * 0.7);
@@ -108,7 +121,7 @@ void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed)
     ellipse(cr, peakX - w * 0.08, peakY + h * 0.16, w * 0.16, h * 0.05);
     fill(cr, withAlpha(lighter(c, 0.4), 0.45));
     cairo_restore(cr);
-    // Outline on the ridge only: hills overlap side by side, so their sides stay clean.
+    // Outline on the ridge only: the sides stay clean under the neighbours.
     cairo_move_to(cr, 0, foot);
     ridge();
     stroke(cr, darker(c, 0.5), 1.5);
@@ -330,8 +343,10 @@ void addWorldPictures(std::vector<Picture>& out)
         const double w = 240 + (k * 37) % 81;
         const double h = 90 + (k * 53) % 71;
         const Rgb c = groups[(k - 1) / 6];
-        out.push_back({"hill" + std::to_string(k) + ".png", w, h,
-                       [c, k](cairo_t* cr, double ww, double hh) { drawHill(cr, ww, hh, c, 0x4111u + k * 7919u); }});
+        const double plinth = hillPlinth(k);
+        out.push_back({"hill" + std::to_string(k) + ".png", w, h, [c, k, plinth](cairo_t* cr, double ww, double hh) {
+                           drawHill(cr, ww, hh, c, 0x4111u + k * 7919u, plinth);
+                       }});
     }
     out.push_back({"trunk.png", 64, 400, drawTrunkPiece});
     const int branchWidths[10] = {120, 150, 260, 180, 200, 220, 240, 280, 300, 160};

@@ -135,17 +135,30 @@ bool pack(std::vector<Glyph>& glyphs, int width, int& height)
 int writeFont(const OutputFolder& out, FT_Face face, const FontSize& font)
 {
     const int L = font.lineHeight;
-    const int r = std::max(1, int(std::lround(L / 12.0)));
-    // Pick the largest pixel size whose ascent + descent + outline fit the line.
-    int pixels = L;
+    // The outline is what keeps pale tinted labels readable on pale wood and sky: at least
+    // 2 px, so the smallest font has a ring that still shows after filtering.
+    const int r = std::max(2, int(std::lround(L / 12.0)));
+    // The glyphs are sized by the extent the printable characters really reach (the face's
+    // ascender leaves room for accents we never draw), with room for a 1 px ring in the
+    // line; a wider ring may reach a pixel or two into the neighbouring lines.
+    const int fitRing = std::max(1, int(std::lround(L / 12.0)));
+    int pixels = L, top = 0;
     for (; pixels > 4; --pixels) {
         if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels)) != 0)
             return 1;
-        long asc = face->size->metrics.ascender >> 6, desc = -(face->size->metrics.descender >> 6);
-        if (asc + desc + 2 * r <= L)
+        long up = 0, down = 0;
+        for (int c = kFirstChar; c <= kLastChar; ++c) {
+            if (FT_Load_Char(face, FT_ULong(c), FT_LOAD_DEFAULT) != 0)
+                continue;
+            const FT_Glyph_Metrics& m = face->glyph->metrics;
+            up = std::max(up, long((m.horiBearingY + 63) >> 6));
+            down = std::max(down, long((m.height - m.horiBearingY + 63) >> 6));
+        }
+        top = int(up);
+        if (up + down + 2 * fitRing <= L)
             break;
     }
-    const int base = r + int(face->size->metrics.ascender >> 6);
+    const int base = fitRing + top;
 
     std::vector<Glyph> glyphs;
     for (int c = kFirstChar; c <= kLastChar; ++c) {
@@ -156,7 +169,7 @@ int writeFont(const OutputFolder& out, FT_Face face, const FontSize& font)
             return 1;
         }
         FT_GlyphSlot slot = face->glyph;
-        g.xadvance = int((slot->advance.x + 32) >> 6) + r;
+        g.xadvance = int((slot->advance.x + 32) >> 6) + fitRing;
         const FT_Bitmap& bm = slot->bitmap;
         if (c == ' ' || bm.width == 0 || bm.rows == 0) {
             glyphs.push_back(std::move(g));
