@@ -138,6 +138,7 @@ function love.load(args)
     local c = scene.camera
     camera = love.math.newTransform(c.x, c.y, c.r, c.sx, c.sy, 0, 0, c.kx, 0)
     buildSteps(images)
+    print(("peer: %s %s %s (%s)"):format(love.graphics.getRendererInfo()))
 end
 
 function love.update()
