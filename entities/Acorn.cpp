@@ -266,8 +266,10 @@ void Acorn::OnTick() {
 bool Acorn::outsideLevel() const {
     const b2Vec2 p = body->GetPosition();
     const float margin = textureRect().size.width / 2 / GameData.PtmRatio;
-    const float width = GameData.LevelWidth / GameData.PtmRatio;
-    return p.x < -margin || p.x > width + margin || p.y < -margin;
+    if (p.y < -margin) return true;
+    // A level file without a width gives no sides to leave by.
+    if (GameData.LevelWidth <= 0) return false;
+    return p.x < -margin || p.x > GameData.LevelWidth / GameData.PtmRatio + margin;
 }
 
 void Acorn::fadeAway() {

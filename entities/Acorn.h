@@ -62,7 +62,7 @@ public:
     void cleanupDot(engine::Node* node, void* ray);
 
 private:
-    // Past a side wall or below the floor, by more than half the picture.
+    // Past a side of the level or below its bottom, by more than half the picture.
     bool outsideLevel() const;
     // Fades out in 1 s, then `done` switches the body off: how thrown objects end.
     void fadeAway();

@@ -348,15 +348,16 @@ TEST_F(AcornTest, UnthrownObjectsDoNotFadeOnTheGround) {
     EXPECT_FALSE(blast->fading);
 }
 
-// Objects that leave the level (800 × 640 px here) through a side or under the floor end as
-// a grounded one does: faded in 1 s, then switched off. Velocities in m/s; gravity pulls
-// 29 m/s² down.
+// Objects that leave the level (800 × 640 px unless a width is given) through a side or
+// under its bottom end as a grounded one does: faded in 1 s, then switched off. Velocities
+// in m/s; gravity pulls 29 m/s² down.
 struct LeaveCase {
     const char* name;
     int tag;
     bool thrown;
     float x, y, vx, vy;
     bool removed;
+    float levelWidth = 800;
     friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
 };
 
@@ -365,7 +366,7 @@ class LeavingTheLevel : public AcornTest, public ::testing::WithParamInterface<L
 TEST_P(LeavingTheLevel, EndsWithinASecondAndAFrameOnlyOutside) {
     const LeaveCase& c = GetParam();
     saved_.keep(GameData.LevelWidth);
-    GameData.LevelWidth = 800;
+    GameData.LevelWidth = c.levelWidth;
     GameData.LevelHeight = 640;
     Acorn* acorn = addThrown(c.tag, c.x, c.y);
     acorn->thrown = c.thrown;
@@ -389,7 +390,9 @@ INSTANTIATE_TEST_SUITE_P(
                       LeaveCase{"ThrownUnderTheFloor", eTagAcorn, true, 400, 20, 0, -10, true},
                       LeaveCase{"ThrownInsideTheLevel", eTagAcorn, true, 400, 300, 2, 16, false},
                       LeaveCase{"ThrownOverTheTopFallsBackIn", eTagAcorn, true, 400, 700, 0, 10, false},
-                      LeaveCase{"EggJustInsideTheRightWall", eTagEgg, true, 795, 400, 0, 16, false}),
+                      LeaveCase{"EggJustInsideTheRightWall", eTagEgg, true, 795, 400, 0, 16, false},
+                      LeaveCase{"NoWidthKnownKeepsTheSides", eTagAcorn, true, 780, 400, 12, 10, false, 0},
+                      LeaveCase{"NoWidthKnownStillEndsUnderTheBottom", eTagAcorn, true, 400, 20, 0, -10, true, 0}),
     [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
 
 TEST_F(AcornTest, LeavingWhileFadingOnTheGroundStartsNoSecondFade) {
