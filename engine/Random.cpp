@@ -1,7 +1,5 @@
 #include "engine/Random.h"
 
-#include <cstdlib>
-
 namespace engine {
 
 namespace {
@@ -24,7 +22,7 @@ RandomBackend& Random::backend() {
     return b ? *b : realRandom();
 }
 
-uint32_t RealRandom::next32() { return arc4random(); }
+RealRandom::RealRandom() : engine_(std::random_device{}()) {}
 
 uint32_t FakeRandom::next32() {
     ++calls_;

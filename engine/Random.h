@@ -16,14 +16,21 @@ public:
 class Random {
 public:
     static uint32_t next32();
-    // Not owned; nullptr restores arc4random.
+    // Not owned; nullptr restores the process's own RealRandom.
     static void setBackend(RandomBackend* backend);
     static RandomBackend& backend();
 };
 
+// One seed from the system, then a generator: asking the kernel for every number made
+// hundreds of system calls per level load.
 class RealRandom : public RandomBackend {
 public:
-    uint32_t next32() override;  // arc4random()
+    RealRandom();
+    explicit RealRandom(uint32_t seed) : engine_(seed) {}
+    uint32_t next32() override { return static_cast<uint32_t>(engine_()); }
+
+private:
+    std::mt19937 engine_;
 };
 
 // Scripted values first (in order), then a seeded generator.

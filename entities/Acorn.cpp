@@ -5,6 +5,7 @@
 
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "entities/CreatureSupport.h"
 #include "entities/EntityEffects.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -189,9 +190,7 @@ void Acorn::OnBeginContact(SpriteEX* other, int otherFixtureCode) {
     SpriteEX::OnBeginContact(other, otherFixtureCode);
     if (otherFixtureCode == eFixtureGroundEdge && (tag() == eTagAcorn || tag() == eTagEgg) && thrown &&
         !fading) {
-        fading = true;
-        runAction(engine::Sequence::create(engine::FadeOut::create(1.0f),
-                                           engine::CallWithNode::create(this, &Acorn::doneFading)));
+        fadeAway();
     }
     if (!other) return;
     if (other->tag() == eTagSquirrel) {
@@ -257,6 +256,25 @@ void Acorn::OnTick() {
             addFadingEffect(level, shieldZapPicture(), position(), 100, 0.65f);
         }
     }
+    // The side walls stop only creatures and the squirrel, so a flying object can leave the
+    // level; out there it would fall for ever, awake and drawn.
+    if ((tag() == eTagAcorn || tag() == eTagEgg) && body->GetType() == b2_dynamicBody && !fading && !done &&
+        outsideLevel())
+        fadeAway();
+}
+
+bool Acorn::outsideLevel() const {
+    const b2Vec2 p = body->GetPosition();
+    const float margin = textureRect().size.width / 2 / GameData.PtmRatio;
+    if (p.y < -margin) return true;
+    // A level file without a width gives no sides to leave by.
+    if (GameData.LevelWidth <= 0) return false;
+    return p.x < -margin || p.x > GameData.LevelWidth / GameData.PtmRatio + margin;
+}
+
+void Acorn::fadeAway() {
+    fading = true;
+    fadeOutThenFinish(this, 1.0f);
 }
 
 void Acorn::glowEffect() {

@@ -62,6 +62,11 @@ public:
     void cleanupDot(engine::Node* node, void* ray);
 
 private:
+    // Past a side of the level or below its bottom, by more than half the picture.
+    bool outsideLevel() const;
+    // Fades out in 1 s, then `done` switches the body off: how thrown objects end.
+    void fadeAway();
+
     // The golden acorn's lock, held so GameData.LockSprite can be cleared only when it is ours.
     engine::RefPtr<engine::Node> lock_;
 };

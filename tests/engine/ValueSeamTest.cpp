@@ -10,6 +10,7 @@ using engine::Clock;
 using engine::FakeClock;
 using engine::FakeRandom;
 using engine::Random;
+using engine::RealRandom;
 
 namespace {
 
@@ -59,6 +60,25 @@ TEST(RandomSeam, ScriptedValuesComeFirstThenASeededSequence) {
     std::set<uint32_t> seen;
     for (int i = 0; i < 16; ++i) seen.insert(Random::next32());
     EXPECT_GT(seen.size(), 8u);
+}
+
+TEST(RandomSeam, RealRandomIsASeededGeneratorOverTheWholeRange) {
+    RealRandom a(42), b(42), c(43);
+    bool differs = false, highHalf = false, lowHalf = false;
+    for (int i = 0; i < 64; ++i) {
+        const uint32_t x = a.next32();
+        EXPECT_EQ(x, b.next32()) << "one seed gives one sequence";
+        if (x != c.next32()) differs = true;
+        (x >= 0x80000000u ? highHalf : lowHalf) = true;
+    }
+    EXPECT_TRUE(differs);
+    EXPECT_TRUE(highHalf && lowHalf) << "numbers span all 32 bits, as the game's conversions expect";
+
+    // Two generators seeded by the system do not repeat each other.
+    RealRandom first, second;
+    int same = 0;
+    for (int i = 0; i < 8; ++i) same += first.next32() == second.next32();
+    EXPECT_LT(same, 8);
 }
 
 }  // namespace

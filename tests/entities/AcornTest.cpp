@@ -348,6 +348,73 @@ TEST_F(AcornTest, UnthrownObjectsDoNotFadeOnTheGround) {
     EXPECT_FALSE(blast->fading);
 }
 
+// Objects that leave the level (800 × 640 px unless a width is given) through a side or
+// under its bottom end as a grounded one does: faded in 1 s, then switched off. Velocities
+// in m/s; gravity pulls 29 m/s² down.
+struct LeaveCase {
+    const char* name;
+    int tag;
+    bool thrown;
+    float x, y, vx, vy;
+    bool removed;
+    float levelWidth = 800;
+    friend void PrintTo(const LeaveCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class LeavingTheLevel : public AcornTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeavingTheLevel, EndsWithinASecondAndAFrameOnlyOutside) {
+    const LeaveCase& c = GetParam();
+    saved_.keep(GameData.LevelWidth);
+    GameData.LevelWidth = c.levelWidth;
+    GameData.LevelHeight = 640;
+    Acorn* acorn = addThrown(c.tag, c.x, c.y);
+    acorn->thrown = c.thrown;
+    acorn->SetLinearVelocity(c.vx, c.vy);
+    for (int i = 0; i < 66; ++i) frame();
+    b2Body* body = acorn->body;
+    EXPECT_EQ(!body->IsEnabled(), c.removed) << "at " << body->GetPosition().x * 32 << ", "
+                                             << body->GetPosition().y * 32 << " px";
+    EXPECT_EQ(bodyEntity(body) == nullptr, c.removed);
+    if (c.removed) {
+        EXPECT_EQ(acorn->opacity(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LeavingTheLevel,
+    ::testing::Values(LeaveCase{"ThrownPastTheRightWall", eTagAcorn, true, 780, 400, 12, 10, true},
+                      LeaveCase{"ThrownPastTheLeftWall", eTagAcorn, true, 20, 400, -12, 10, true},
+                      LeaveCase{"EggPastTheRightWall", eTagEgg, true, 780, 400, 12, 0, true},
+                      LeaveCase{"DroppedPastTheLeftWall", eTagAcorn, false, 20, 400, -12, 3, true},
+                      LeaveCase{"ThrownUnderTheFloor", eTagAcorn, true, 400, 20, 0, -10, true},
+                      LeaveCase{"ThrownInsideTheLevel", eTagAcorn, true, 400, 300, 2, 16, false},
+                      LeaveCase{"ThrownOverTheTopFallsBackIn", eTagAcorn, true, 400, 700, 0, 10, false},
+                      LeaveCase{"EggJustInsideTheRightWall", eTagEgg, true, 795, 400, 0, 16, false},
+                      LeaveCase{"NoWidthKnownKeepsTheSides", eTagAcorn, true, 780, 400, 12, 10, false, 0},
+                      LeaveCase{"NoWidthKnownStillEndsUnderTheBottom", eTagAcorn, true, 400, 20, 0, -10, true, 0}),
+    [](const ::testing::TestParamInfo<LeaveCase>& info) { return std::string(info.param.name); });
+
+TEST_F(AcornTest, LeavingWhileFadingOnTheGroundStartsNoSecondFade) {
+    saved_.keep(GameData.LevelWidth);
+    GameData.LevelWidth = 800;
+    Acorn* acorn = addThrown(eTagAcorn, 790, 200);
+    acorn->OnBeginContact(nullptr, eFixtureGroundEdge);
+    acorn->SetLinearVelocity(20, 0);
+    for (int i = 0; i < 10; ++i) frame();
+    EXPECT_GT(acorn->body->GetPosition().x * 32, 820);
+    EXPECT_EQ(acorn->numberOfRunningActions(), 1u);
+}
+
+TEST_F(AcornTest, PickUpOutsideTheLevelStays) {
+    saved_.keep(GameData.LevelWidth);
+    GameData.LevelWidth = 800;
+    Acorn* acorn = addLevelAcorn(900, 300, false);
+    for (int i = 0; i < 66; ++i) frame();
+    EXPECT_TRUE(acorn->body->IsEnabled());
+    EXPECT_EQ(acorn->numberOfRunningActions(), 0u);
+}
+
 struct EnemyCase {
     int tag;
     bool turnsAway;

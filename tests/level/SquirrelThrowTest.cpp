@@ -261,5 +261,28 @@ TEST_F(SquirrelThrowTest, ReleaseToEitherSideTurnsTheSquirrelBeforeTheThrow) {
     EXPECT_EQ(level_->acornAmmo, 3);
 }
 
+// The side walls stop only creatures and the squirrel: an acorn thrown over one ends as a
+// grounded one does instead of falling below the level for ever. Thrown to the right it
+// lands on the ground inside and ends there; both ways the body is off within two seconds.
+TEST_F(SquirrelThrowTest, ThrownAcornEndsInsideOrPastTheSideWall) {
+    for (const float dx : {-120.0f, 120.0f}) {
+        SCOPED_TRACE(dx < 0 ? "over the left wall" : "onto the ground");
+        ready(5, eWeaponSingle);
+        const Vec2 s = centre();
+        aimAndRelease({s.x + dx, s.y + 40});
+        auto acorns = thrownAcorns();
+        ASSERT_EQ(acorns.size(), 1u);
+        b2Body* body = acorns[0]->body;
+        bool left = false;
+        for (int i = 0; i < 120 && body->IsEnabled(); ++i) {
+            step();
+            left = left || body->GetPosition().x < 0;
+        }
+        EXPECT_FALSE(body->IsEnabled()) << "at " << body->GetPosition().x * kPtm << ", "
+                                        << body->GetPosition().y * kPtm;
+        EXPECT_EQ(left, dx < 0);
+    }
+}
+
 }  // namespace
 }  // namespace squirrel_test
