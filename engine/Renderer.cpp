@@ -1,30 +1,85 @@
 #include "engine/Renderer.h"
 
+#include <algorithm>
+
 namespace engine {
 
-void NullRenderer::beginFrame(Size window) {
-    window_ = window;
-    commands_.clear();
+bool liesOutside(const Vec2 corners[4], Size window) {
+    if (window.width <= 0 || window.height <= 0) return false;
+    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
+    for (int i = 1; i < 4; ++i) {
+        minX = std::min(minX, corners[i].x);
+        maxX = std::max(maxX, corners[i].x);
+        minY = std::min(minY, corners[i].y);
+        maxY = std::max(maxY, corners[i].y);
+    }
+    // A box that only touches an edge covers no pixel of the window.
+    return maxX <= 0 || maxY <= 0 || minX >= window.width || minY >= window.height;
 }
 
-void NullRenderer::endFrame() { ++frames_; }
+void Renderer::beginFrame(Size window) {
+    window_ = window;
+    stats_ = {};
+    startFrame(window);
+}
 
-void NullRenderer::drawColorQuad(const Vec2 corners[4], const Color4B colors[4]) {
-    DrawCommand command;
-    command.kind = DrawKind::ColorQuad;
+void Renderer::endFrame() {
+    finishFrame();
+    lastFrame_ = stats_;
+}
+
+void Renderer::drawColorQuad(const Vec2 corners[4], const Color4B colors[4]) {
+    if (liesOutside(corners, window_)) {
+        ++stats_.quadsCulled;
+        return;
+    }
+    ++stats_.quadsSubmitted;
+    submitColorQuad(corners, colors);
+}
+
+void Renderer::drawTexturedQuad(const TexturedQuad& quad) {
+    if (liesOutside(quad.corners, window_)) {
+        ++stats_.quadsCulled;
+        return;
+    }
+    ++stats_.quadsSubmitted;
+    submitTexturedQuad(quad);
+}
+
+void NullRenderer::startFrame(Size) { count_ = 0; }
+
+void NullRenderer::finishFrame() { ++frames_; }
+
+DrawCommand& NullRenderer::next(DrawKind kind) {
+    if (count_ == commands_.size()) commands_.emplace_back();
+    DrawCommand& command = commands_[count_++];
+    command.kind = kind;
+    return command;
+}
+
+void NullRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4]) {
+    DrawCommand& command = next(DrawKind::ColorQuad);
     for (int i = 0; i < 4; ++i) {
         command.corners[i] = corners[i];
         command.colors[i] = colors[i];
     }
-    commands_.push_back(std::move(command));
+    // The textured fields back to their defaults; the name keeps its buffer for a later quad.
+    TexturedQuad& q = command.quad;
+    q.texture = nullptr;
+    q.textureName.clear();
+    for (int i = 0; i < 4; ++i) q.corners[i] = q.texCoords[i] = Vec2();
+    q.color = Color4B();
+    q.additive = false;
 }
 
-void NullRenderer::drawTexturedQuad(const TexturedQuad& quad) {
-    DrawCommand command;
-    command.kind = DrawKind::TexturedQuad;
-    for (int i = 0; i < 4; ++i) command.corners[i] = quad.corners[i];
+void NullRenderer::submitTexturedQuad(const TexturedQuad& quad) {
+    DrawCommand& command = next(DrawKind::TexturedQuad);
+    for (int i = 0; i < 4; ++i) {
+        command.corners[i] = quad.corners[i];
+        command.colors[i] = Color4B();
+    }
+    // Copy-assigned, so the name goes into the record's own buffer without allocating.
     command.quad = quad;
-    commands_.push_back(std::move(command));
 }
 
 }  // namespace engine

@@ -233,9 +233,14 @@ TEST_F(GLRendererTest, ANonPowerOfTwoTextureAskedToRepeatIsClampedWithOneLogLine
     EXPECT_EQ(clampLines, 1);
 }
 
-TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
+TEST_F(GLRendererTest, ConsecutiveQuadsOfOneGLTextureAndBlendShareADrawCall) {
+    // a and b share a page; a strip that repeats, or a picture filtered otherwise, does not.
     Texture* a = solidTexture("a", kRed);
     Texture* b = solidTexture("b", kGreen);
+    Texture* strip = solidTexture("strip", kBlue);
+    strip->setParams(TexParams::linearRepeat());
+    Texture* smooth = solidTexture("smooth", kWhite);
+    smooth->setAntiAliased(true);
     struct Case {
         const char* what;
         std::function<Texture*(int)> texture;
@@ -244,8 +249,11 @@ TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
     };
     const Case cases[] = {
         {"one texture", [a](int) { return a; }, [](int) { return false; }, 1},
-        {"alternating textures", [a, b](int i) { return i % 2 ? b : a; }, [](int) { return false; }, 40},
-        {"two runs", [a, b](int i) { return i < 20 ? a : b; }, [](int) { return false; }, 2},
+        {"alternating pictures of one page", [a, b](int i) { return i % 2 ? b : a; }, [](int) { return false; }, 1},
+        {"alternating with a repeating strip", [a, strip](int i) { return i % 2 ? strip : a; },
+         [](int) { return false; }, 40},
+        {"alternating filters", [a, smooth](int i) { return i % 2 ? smooth : a; }, [](int) { return false; }, 40},
+        {"two runs", [a, strip](int i) { return i < 20 ? a : strip; }, [](int) { return false; }, 2},
         {"additive in the middle", [a](int) { return a; }, [](int i) { return i == 20; }, 3},
     };
     for (const Case& c : cases) {
@@ -260,11 +268,131 @@ TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
         draw(root);
         EXPECT_EQ(renderer_->drawCallsLastFrame(), c.expectedCalls);
     }
-    // Colour quads batch with each other too.
+    // Colour quads batch with each other, and with the pictures of a page between them.
     Node* layers = Node::create();
-    for (int i = 0; i < 10; ++i) layers->addChild(ColorLayer::create(kBlue, 4, 4));
+    for (int i = 0; i < 10; ++i) {
+        layers->addChild(ColorLayer::create(kBlue, 4, 4));
+        Sprite* s = Sprite::createWithTexture(i % 2 ? a : b);
+        s->setPosition(8, 8);
+        layers->addChild(s);
+    }
     draw(layers);
     EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+}
+
+TEST_F(GLRendererTest, PicturesSharingAPageNeverShowTheirNeighbours) {
+    // Red, then green, then blue: placed side by side on one page, each filtered both ways.
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "linear" : "nearest");
+        Texture* red = solidTexture(smooth ? "red-l" : "red-n", kRed);
+        Texture* green = solidTexture(smooth ? "green-l" : "green-n", kGreen);
+        Texture* blue = solidTexture(smooth ? "blue-l" : "blue-n", kBlue);
+        for (Texture* t : {red, green, blue}) t->setAntiAliased(smooth);
+        Node* root = Node::create();
+        root->addChild(centredSprite(red, 0.25f));
+        root->addChild(centredSprite(blue, 0.25f));
+        Sprite* big = centredSprite(green, 12);  // 48 wide: 8..56
+        root->addChild(big);
+        draw(root);
+        EXPECT_EQ(renderer_->drawCallsLastFrame(), 1) << "all three from one page";
+        for (int i = 8; i < 56; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(near(at(i, 8), kGreen));
+            ASSERT_TRUE(near(at(i, 55), kGreen));
+            ASSERT_TRUE(near(at(8, i), kGreen));
+            ASSERT_TRUE(near(at(55, i), kGreen));
+        }
+    }
+}
+
+TEST_F(GLRendererTest, AQuadRunningPastAClampedPictureHoldsItsEdgeTexels) {
+    // Two columns, red and green, on a page beside a blue picture; shown eight texels wide.
+    Texture* t = makeTexture("pair", 2, 1, [](uint32_t x, uint32_t) { return x == 0 ? kRed : kGreen; });
+    Node* root = Node::create();
+    root->addChild(centredSprite(solidTexture("beside", kBlue), 0.25f));
+    Sprite* s = Sprite::createWithTexture(t, Rect(0, 0, 8, 1));
+    s->setPosition(kSize / 2.f, kSize / 2.f);
+    s->setScaleX(4);
+    s->setScaleY(16);
+    root->addChild(s);
+    draw(root);
+    EXPECT_TRUE(near(at(18, 32), kRed));
+    for (int x = 22; x < 48; x += 4) EXPECT_TRUE(near(at(x, 32), kGreen)) << x;
+}
+
+TEST_F(GLRendererTest, PicturesFindRoomAsPagesFillAndShowTheirLatestTexels) {
+    // Small pages, so places are handed on and pages filled and started afresh many times.
+    renderer_ = std::make_unique<GLRenderer>(64);
+    RefPtr<Node> root = Node::create();
+    std::vector<RefPtr<Sprite>> keep;
+    for (int frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE(frame);
+        const Color4B c{uint8_t(frame * 2), uint8_t(255 - frame), uint8_t(frame % 2 * 255), 255};
+        const uint32_t side = 6 + uint32_t(frame % 7) * 3;
+        Texture* t = makeTexture("text:" + std::to_string(frame), side, side, [c](uint32_t, uint32_t) { return c; });
+        root->removeAllChildren();
+        // Some pictures stay for a while, holding places as the others come and go.
+        if (frame % 10 == 0) keep.push_back(Sprite::createWithTexture(solidTexture("kept", kWhite)));
+        for (auto& k : keep) {
+            k->setPosition(4, 4);
+            root->addChild(k.get());
+        }
+        root->addChild(centredSprite(t, 16.f / float(side)));
+        AutoreleasePool::instance().drain();
+        draw(root.get());
+        ASSERT_TRUE(near(at(32, 32), c));
+        ASSERT_TRUE(near(at(4, 4), kWhite));
+        EXPECT_LE(renderer_->pageCount(), 4u);
+        EXPECT_LE(renderer_->uploadedTextures(), keep.size() + 1);
+    }
+    root = nullptr;
+    keep.clear();
+
+    // More pictures in one frame than the pages hold: the pages start afresh once, and what
+    // finds no place draws from a texture of its own.
+    renderer_.reset();
+    renderer_ = std::make_unique<GLRenderer>(32);
+    // 16 pictures of 12 × 12 take a 16-texel place each: four pages hold fewer than that.
+    Node* many = Node::create();
+    std::vector<Color4B> colours;
+    for (int i = 0; i < 16; ++i) {
+        const Color4B c{uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i % 2 * 255), 255};
+        colours.push_back(c);
+        Texture* t = makeTexture("many" + std::to_string(i), 12, 12, [c](uint32_t, uint32_t) { return c; });
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setScale(1.f / 3);
+        s->setPosition(8.f + float(i % 4) * 16, 8.f + float(i / 4) * 16);
+        many->addChild(s);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        draw(many);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_TRUE(near(at(8 + i % 4 * 16, 8 + i / 4 * 16), colours[size_t(i)])) << "picture " << i << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(GLRendererTest, TheFrameCountsItsCallsAndTextureBinds) {
+    Texture* a = solidTexture("a", kRed);
+    Texture* strip = solidTexture("strip", kBlue);
+    strip->setParams(TexParams::linearRepeat());
+    Node* root = Node::create();
+    for (int i = 0; i < 6; ++i) {
+        Sprite* s = Sprite::createWithTexture(i % 3 == 2 ? strip : a);
+        s->setPosition(10, 10);
+        root->addChild(s);
+    }
+    // Off screen: counted as culled, costing no call.
+    Sprite* away = Sprite::createWithTexture(strip);
+    away->setPosition(-100, 10);
+    root->addChild(away);
+    draw(root);
+    draw(root);  // with nothing left to upload
+    const RenderStats& stats = renderer_->lastFrameStats();
+    EXPECT_EQ(stats.quadsSubmitted, 6);
+    EXPECT_EQ(stats.quadsCulled, 1);
+    EXPECT_EQ(stats.drawCalls, 4);  // a a | strip | a a | strip
+    EXPECT_EQ(stats.textureBinds, 4);
 }
 
 TEST_F(GLRendererTest, ANewContextUploadsEveryTextureAgain) {

@@ -17,7 +17,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     Options o;
     std::string error;
     ASSERT_TRUE(parseOptions({"--headless", "--size", "480x320", "--frames", "300", "--script", "s.txt",
-                              "--screenshot", "out.png", "--assets", "/a", "--user-dir", "/u"},
+                              "--screenshot", "out.png", "--assets", "/a", "--user-dir", "/u", "--stats", "f.txt"},
                              o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -28,6 +28,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.assets, "/a");
     EXPECT_EQ(o.userDir, "/u");
+    EXPECT_EQ(o.stats, "f.txt");
 
     Options defaults;
     ASSERT_TRUE(parseOptions({}, defaults, error));
@@ -39,7 +40,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "0x640"},  {"--size", "960x0"},  {"--size", "960"},    {"--size", "-5x3"},
         {"--size", "9x9x9"},  {"--size"},           {"--frames", "ten"},  {"--frames", "-1"},
-        {"--wat"},            {"--no-render"},      {"--headless", "--no-render", "--screenshot", "x.png"},
+        {"--wat"},            {"--no-render"},      {"--stats"},      {"--headless", "--no-render", "--screenshot", "x.png"},
     };
     for (const auto& args : bad) {
         Options bo;
@@ -52,7 +53,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
 TEST(HostOptions, HelpNamesEveryOptionAndScriptCommand) {
     const std::string help = helpText();
     for (const char* word : {"--size", "--headless", "--no-render", "--frames", "--script",
-                             "--screenshot", "--assets", "--user-dir", "--help", " down ", " move ",
+                             "--screenshot", "--assets", "--user-dir", "--stats", "--help", " down ", " move ",
                              " up ", " tap ", " back", " pause", " resume", " yes", "context-lost",
                              " quit"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
