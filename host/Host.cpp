@@ -388,6 +388,7 @@ void Program::applyScript(long frame) {
                 break;
             }
             case K::Screenshot: capturesThisFrame_.push_back(e.file); break;
+            case K::Level: nativeOpenLevelImpl(e.id, e.level); break;
             case K::Quit: quit_ = true; break;
         }
     }

@@ -121,6 +121,7 @@ Blank lines and lines starting with '#' are skipped.
   TIME yes | TIME no   answers the open question dialog
   TIME context-lost    the GL context is lost and made again
   TIME screenshot FILE writes the frame to FILE as PNG
+  TIME level A L       opens level L of adventure A at once
   TIME quit            ends the run
 )";
 }
