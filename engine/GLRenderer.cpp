@@ -228,6 +228,16 @@ void GLRenderer::finishFrame() {
 
 void GLRenderer::applyBlend(Blend blend) {
     if (blendKnown_ && blend == currentBlend_) return;
+    const bool wasBlending = blendKnown_ && currentBlend_ != Blend::Opaque;
+    currentBlend_ = blend;
+    blendKnown_ = true;
+    // What is wholly opaque covers what is beneath whether blended or not, and the software
+    // rasteriser fills much faster without blending.
+    if (blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    if (!wasBlending) glEnable(GL_BLEND);
     // The alpha channel always blends as "over", so the framebuffer stays opaque where the
     // background is; colours blend straight-alpha, or additively for glowing particles.
     if (blend == Blend::Additive) {
@@ -235,8 +245,6 @@ void GLRenderer::applyBlend(Blend blend) {
     } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    currentBlend_ = blend;
-    blendKnown_ = true;
 }
 
 void GLRenderer::bindTexture(unsigned name) {
@@ -248,14 +256,22 @@ void GLRenderer::bindTexture(unsigned name) {
 void GLRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4]) {
     if (!program_) return;
     if (colors[0].a == 0 && colors[1].a == 0 && colors[2].a == 0 && colors[3].a == 0) return;
-    // The white patch of the page being drawn from, so that colour between pictures does not
-    // break their call; the first page's when none is; the white texture without pages.
-    unsigned texture = whiteTexture_;
-    int page = -1;
-    float u = 0.5f, v = 0.5f;
+    const bool opaque = colors[0].a == 255 && colors[1].a == 255 && colors[2].a == 255 && colors[3].a == 255;
+    const Blend blend = opaque ? Blend::Opaque : Blend::Normal;
+    // White texels: the patch on the page being drawn from, so that colour between pictures
+    // does not break their call. An opaque quad that starts a call of its own (a backdrop,
+    // say) takes the one-texel white texture, which the rasteriser fills fastest; a
+    // translucent one takes the first page's patch, so that the pictures after it may join.
     if (pages_.empty() && pageSize_ >= 2 * kPlaceStep) makePage(TexParams());
-    if (!pages_.empty()) {
-        page = !batches_.empty() && batches_.back().page >= 0 ? batches_.back().page : 0;
+    int page = -1;
+    if (!batches_.empty() && batches_.back().page >= 0 && batches_.back().blend == blend) {
+        page = batches_.back().page;
+    } else if (!opaque && !pages_.empty()) {
+        page = 0;
+    }
+    unsigned texture = whiteTexture_;
+    float u = 0.5f, v = 0.5f;
+    if (page >= 0) {
         const Page& p = pages_[size_t(page)];
         texture = p.name;
         u = (float(p.white.x) + kWhitePatch / 2.f) / float(pageSize_);
@@ -265,7 +281,7 @@ void GLRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4])
     for (int i = 0; i < 4; ++i) {
         quad[i] = {corners[i].x, corners[i].y, u, v, colors[i].r, colors[i].g, colors[i].b, colors[i].a};
     }
-    addQuad(texture, page, Blend::Normal, quad);
+    addQuad(texture, page, blend, quad);
 }
 
 void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
@@ -288,7 +304,10 @@ void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
         quad[i] = {q.corners[i].x, q.corners[i].y, q.texCoords[i].x * source.su + source.ou,
                    q.texCoords[i].y * source.sv + source.ov, q.color.r, q.color.g, q.color.b, q.color.a};
     }
-    addQuad(source.name, source.page, q.additive ? Blend::Additive : Blend::Normal, quad);
+    Blend blend = Blend::Normal;
+    if (q.additive) blend = Blend::Additive;
+    else if (q.color.a == 255 && isOpaque(*entry)) blend = Blend::Opaque;
+    addQuad(source.name, source.page, blend, quad);
 }
 
 void GLRenderer::addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]) {
@@ -351,6 +370,17 @@ GLRenderer::Upload* GLRenderer::entryFor(const Texture* texture) {
         it = uploads_.emplace(texture, std::move(entry)).first;
     }
     return &it->second;
+}
+
+bool GLRenderer::isOpaque(Upload& entry) {
+    const Texture& t = *entry.texture;
+    if (entry.opaqueGeneration != t.generation()) {
+        entry.opaque = true;
+        const uint8_t* p = t.data();
+        for (size_t i = 3; i < t.dataSize() && entry.opaque; i += 4) entry.opaque = p[i] == 255;
+        entry.opaqueGeneration = t.generation();
+    }
+    return entry.opaque;
 }
 
 GLRenderer::Source GLRenderer::pageSource(Upload& entry) {

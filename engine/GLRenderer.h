@@ -49,7 +49,7 @@ protected:
     void submitTexturedQuad(const TexturedQuad& quad) override;
 
 private:
-    enum class Blend { Normal, Additive };
+    enum class Blend { Opaque, Normal, Additive };
     struct Vertex {
         float x, y, u, v;
         uint8_t r, g, b, a;
@@ -61,6 +61,8 @@ private:
         unsigned pageGeneration = 0;
         unsigned own = 0;    // its own GL texture: it repeats, is large, or is drawn past its edge
         unsigned ownGeneration = 0;
+        bool opaque = false;  // every texel: so its quads need no blending
+        unsigned opaqueGeneration = 0;
     };
     struct Page {
         unsigned name = 0;
@@ -85,6 +87,7 @@ private:
     bool ensureResources();
     void releaseResources(bool contextAlive);
     Upload* entryFor(const Texture* texture);
+    bool isOpaque(Upload& entry);
     Source pageSource(Upload& entry);
     Source ownSource(Upload& entry);
     bool placeOnPage(Upload& entry, uint32_t width, uint32_t height);

@@ -268,16 +268,35 @@ TEST_F(GLRendererTest, ConsecutiveQuadsOfOneGLTextureAndBlendShareADrawCall) {
         draw(root);
         EXPECT_EQ(renderer_->drawCallsLastFrame(), c.expectedCalls);
     }
-    // Colour quads batch with each other, and with the pictures of a page between them.
-    Node* layers = Node::create();
-    for (int i = 0; i < 10; ++i) {
-        layers->addChild(ColorLayer::create(kBlue, 4, 4));
-        Sprite* s = Sprite::createWithTexture(i % 2 ? a : b);
-        s->setPosition(8, 8);
-        layers->addChild(s);
-    }
-    draw(layers);
+    // Colour quads batch with each other too.
+    Node* plain = Node::create();
+    for (int i = 0; i < 10; ++i) plain->addChild(ColorLayer::create(kBlue, 4, 4));
+    draw(plain);
     EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+    // And with the pictures of a page between them.
+    struct LayerCase {
+        const char* what;
+        uint8_t alpha;
+        int expectedCalls;
+    };
+    const LayerCase layerCases[] = {
+        {"translucent", 128, 1},
+        // The first, opaque, starts on the white texture; the rest join the page's call.
+        {"opaque", 255, 2},
+    };
+    for (const LayerCase& c : layerCases) {
+        SCOPED_TRACE(c.what);
+        Node* layers = Node::create();
+        for (int i = 0; i < 10; ++i) {
+            layers->addChild(ColorLayer::create({0, 0, 255, c.alpha}, 4, 4));
+            Sprite* s = Sprite::createWithTexture(i % 2 ? a : b);
+            s->setOpacity(c.alpha);
+            s->setPosition(8, 8);
+            layers->addChild(s);
+        }
+        draw(layers);
+        EXPECT_EQ(renderer_->drawCallsLastFrame(), c.expectedCalls);
+    }
 }
 
 TEST_F(GLRendererTest, PicturesSharingAPageNeverShowTheirNeighbours) {
