@@ -299,15 +299,33 @@ void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
         }
         return;
     }
-    Vertex quad[4];
-    for (int i = 0; i < 4; ++i) {
-        quad[i] = {q.corners[i].x, q.corners[i].y, q.texCoords[i].x * source.su + source.ou,
-                   q.texCoords[i].y * source.sv + source.ov, q.color.r, q.color.g, q.color.b, q.color.a};
-    }
     Blend blend = Blend::Normal;
     if (q.additive) blend = Blend::Additive;
     else if (q.color.a == 255 && isOpaque(*entry)) blend = Blend::Opaque;
+    if (cutIntoBands(q.corners, q.texCoords, bandsOf(*entry), parts_)) {
+        for (const BandQuad& part : parts_) addMapped(part.corners, part.texCoords, q.color, source, blend);
+    } else {
+        addMapped(q.corners, q.texCoords, q.color, source, blend);
+    }
+}
+
+void GLRenderer::addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const Color4B& color,
+                           const Source& source, Blend blend) {
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = {corners[i].x, corners[i].y, texCoords[i].x * source.su + source.ou,
+                   texCoords[i].y * source.sv + source.ov, color.r, color.g, color.b, color.a};
+    }
     addQuad(source.name, source.page, blend, quad);
+}
+
+const std::vector<CoverageBand>& GLRenderer::bandsOf(Upload& entry) {
+    const Texture& t = *entry.texture;
+    if (entry.bandsGeneration != t.generation()) {
+        entry.bands = coverageBands(t.data(), t.pixelsWide(), t.pixelsHigh());
+        entry.bandsGeneration = t.generation();
+    }
+    return entry.bands;
 }
 
 void GLRenderer::addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]) {

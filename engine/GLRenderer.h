@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/AtlasPacker.h"
+#include "engine/CoverageBands.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -63,6 +64,8 @@ private:
         unsigned ownGeneration = 0;
         bool opaque = false;  // every texel: so its quads need no blending
         unsigned opaqueGeneration = 0;
+        std::vector<CoverageBand> bands;  // the parts worth filling; empty: all of it
+        unsigned bandsGeneration = 0;
     };
     struct Page {
         unsigned name = 0;
@@ -88,6 +91,9 @@ private:
     void releaseResources(bool contextAlive);
     Upload* entryFor(const Texture* texture);
     bool isOpaque(Upload& entry);
+    const std::vector<CoverageBand>& bandsOf(Upload& entry);
+    void addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const Color4B& color, const Source& source,
+                   Blend blend);
     Source pageSource(Upload& entry);
     Source ownSource(Upload& entry);
     bool placeOnPage(Upload& entry, uint32_t width, uint32_t height);
@@ -122,6 +128,7 @@ private:
 
     std::vector<Page> pages_;
     std::vector<uint8_t> scratch_;
+    std::vector<BandQuad> parts_;
     std::unordered_map<const Texture*, Upload> uploads_;
     std::unordered_set<std::string> clampLogged_;
     std::unordered_set<std::string> missingLogged_;

@@ -391,6 +391,45 @@ TEST_F(GLRendererTest, PicturesFindRoomAsPagesFillAndShowTheirLatestTexels) {
     }
 }
 
+TEST_F(GLRendererTest, APictureCutToItsVisiblePartsLooksAsIfDrawnWhole) {
+    // An L in red on a transparent ground, 32 × 32: a column at the left, a bar at the bottom.
+    auto visible = [](uint32_t x, uint32_t y) { return x < 8 || y >= 24; };
+    Texture* ell = makeTexture("ell", 32, 32, [&](uint32_t x, uint32_t y) {
+        return visible(x, y) ? kRed : Color4B{0, 255, 0, 0};
+    });
+    for (bool smooth : {false, true}) {
+        ell->setAntiAliased(smooth);
+        for (int flips = 0; flips < 4; ++flips) {
+            const bool flipX = flips & 1, flipY = flips & 2;
+            SCOPED_TRACE(testing::Message() << "linear " << smooth << " flipX " << flipX << " flipY " << flipY);
+            // Cut (upright) and, for reference, whole (turned a full circle, so not upright).
+            std::vector<uint8_t> shown[2];
+            for (int turned = 0; turned < 2; ++turned) {
+                ColorLayer* back = ColorLayer::create(kBlue);
+                Sprite* s = centredSprite(ell, 2);  // two pixels a texel: the whole window
+                s->setFlipX(flipX);
+                s->setFlipY(flipY);
+                s->setRotation(turned ? 360.f : 0.f);
+                back->addChild(s);
+                draw(back);
+                shown[turned] = context_->readPixels();
+            }
+            for (int py = 0; py < kSize; ++py) {
+                for (int px = 0; px < kSize; ++px) {
+                    const size_t at = (size_t(py) * kSize + size_t(px)) * 4;  // top row first
+                    const Color4B cut{shown[0][at], shown[0][at + 1], shown[0][at + 2], 255};
+                    const Color4B whole{shown[1][at], shown[1][at + 1], shown[1][at + 2], 255};
+                    ASSERT_TRUE(near(cut, whole, 3)) << px << "," << py;
+                    if (smooth) continue;
+                    const uint32_t tx = uint32_t(flipX ? kSize - 1 - px : px) / 2;
+                    const uint32_t ty = uint32_t(flipY ? kSize - 1 - py : py) / 2;
+                    ASSERT_TRUE(near(cut, visible(tx, ty) ? kRed : kBlue)) << px << "," << py;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(GLRendererTest, TheFrameCountsItsCallsAndTextureBinds) {
     Texture* a = solidTexture("a", kRed);
     Texture* strip = solidTexture("strip", kBlue);
