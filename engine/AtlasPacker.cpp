@@ -5,7 +5,7 @@
 
 namespace engine {
 
-std::optional<AtlasPacker::Placed> AtlasPacker::place(uint32_t width, uint32_t height) {
+std::optional<AtlasSlot> AtlasPacker::place(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > size_ || height > size_) return std::nullopt;
     const uint64_t area = uint64_t(width) * height;
 
@@ -19,7 +19,7 @@ std::optional<AtlasPacker::Placed> AtlasPacker::place(uint32_t width, uint32_t h
     if (best != free_.end()) {
         AtlasSlot slot = *best;
         free_.erase(best);
-        return Placed{slot, true};
+        return slot;
     }
 
     // The lowest shelf it fits on, not much taller than the picture.
@@ -36,7 +36,7 @@ std::optional<AtlasPacker::Placed> AtlasPacker::place(uint32_t width, uint32_t h
     }
     AtlasSlot slot{shelf->used, shelf->y, width, height};
     shelf->used += width;
-    return Placed{slot, false};
+    return slot;
 }
 
 void AtlasPacker::release(const AtlasSlot& slot) {

@@ -16,12 +16,8 @@ class AtlasPacker {
 public:
     explicit AtlasPacker(uint32_t size) : size_(size) {}
 
-    struct Placed {
-        AtlasSlot slot;
-        bool reused;  // was another picture's: what was drawn from it may still be pending
-    };
     // A free place of at least width × height, or nothing when the page has none.
-    std::optional<Placed> place(uint32_t width, uint32_t height);
+    std::optional<AtlasSlot> place(uint32_t width, uint32_t height);
     // The place may be handed out again.
     void release(const AtlasSlot& slot);
     // Everything free again.

@@ -110,6 +110,7 @@ void GLRenderer::releaseResources(bool contextAlive) {
     }
     uploads_.clear();
     pages_.clear();
+    releasedThisFrame_.clear();
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
     vertices_.clear();
     batches_.clear();
@@ -208,6 +209,7 @@ void GLRenderer::startFrame(Size window) {
     vertices_.clear();
     batches_.clear();
     clearedThisFrame_ = false;
+    ++frame_;
     if (!ensureResources()) return;
     setGLDefaults();
     glClear(GL_COLOR_BUFFER_BIT);
@@ -223,8 +225,13 @@ void GLRenderer::startFrame(Size window) {
 
 void GLRenderer::finishFrame() {
     submitPending();
+    // Every quad of the frame has gone to the GL: what they sampled may be handed on now.
+    for (const auto& [page, slot] : releasedThisFrame_) pages_[size_t(page)].packer.release(slot);
+    releasedThisFrame_.clear();
     sweepUnusedTextures();
 }
+
+void GLRenderer::releaseLater(int page, const AtlasSlot& slot) { releasedThisFrame_.push_back({page, slot}); }
 
 void GLRenderer::applyBlend(Blend blend) {
     if (blendKnown_ && blend == currentBlend_) return;
@@ -299,6 +306,7 @@ void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
         }
         return;
     }
+    entry->drawnInFrame = frame_;
     Blend blend = Blend::Normal;
     if (q.additive) blend = Blend::Additive;
     else if (q.color.a == 255 && isOpaque(*entry)) blend = Blend::Opaque;
@@ -414,9 +422,9 @@ GLRenderer::Source GLRenderer::pageSource(Upload& entry) {
                                entry.slot.width >= needW && entry.slot.height >= needH;
             if (stays) {
                 // Quads already taken this frame show the old texels: they go to the GL first.
-                if (page.pending) submitPending();
+                if (entry.drawnInFrame == frame_) submitPending();
             } else {
-                page.packer.release(entry.slot);
+                releaseLater(entry.page, entry.slot);
                 entry.page = -1;
             }
         }
@@ -436,9 +444,8 @@ bool GLRenderer::placeOnPage(Upload& entry, uint32_t width, uint32_t height) {
             Page& page = pages_[i];
             if (page.minFilter != params.minFilter || page.magFilter != params.magFilter) continue;
             if (auto placed = page.packer.place(width, height)) {
-                if (placed->reused && page.pending) submitPending();
                 entry.page = int(i);
-                entry.slot = placed->slot;
+                entry.slot = *placed;
                 return true;
             }
         }
@@ -481,7 +488,7 @@ int GLRenderer::makePage(const TexParams& params) {
 
 void GLRenderer::addWhitePatch(Page& page) {
     const std::vector<uint8_t> white(size_t(kWhitePatch) * kWhitePatch * 4, 255);
-    page.white = page.packer.place(kWhitePatch, kWhitePatch)->slot;
+    page.white = *page.packer.place(kWhitePatch, kWhitePatch);
     bindTexture(page.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(page.white.x), GLint(page.white.y), kWhitePatch, kWhitePatch,
@@ -492,6 +499,7 @@ void GLRenderer::clearPages() {
     // What was taken from the pages so far goes to the GL before their places change hands.
     submitPending();
     for (auto& [texture, entry] : uploads_) entry.page = -1;
+    releasedThisFrame_.clear();
     for (Page& page : pages_) {
         page.packer.clear();
         addWhitePatch(page);
@@ -517,7 +525,7 @@ GLRenderer::Source GLRenderer::ownSource(Upload& entry) {
 void GLRenderer::uploadOwn(Upload& entry) {
     const Texture& texture = *entry.texture;
     // Quads already taken this frame may show its old texels: they go to the GL first.
-    if (entry.own) submitPending();
+    if (entry.own && entry.drawnInFrame == frame_) submitPending();
     if (!entry.own) glGenTextures(1, &entry.own);
     bindTexture(entry.own);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);

@@ -7,6 +7,7 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "engine/AtlasPacker.h"
@@ -66,6 +67,7 @@ private:
         unsigned opaqueGeneration = 0;
         std::vector<CoverageBand> bands;  // the parts worth filling; empty: all of it
         unsigned bandsGeneration = 0;
+        long drawnInFrame = -1;
     };
     struct Page {
         unsigned name = 0;
@@ -99,6 +101,8 @@ private:
     bool placeOnPage(Upload& entry, uint32_t width, uint32_t height);
     int makePage(const TexParams& params);
     void addWhitePatch(Page& page);
+    // Quads of this frame may still sample the place, so it is handed on after the frame.
+    void releaseLater(int page, const AtlasSlot& slot);
     void clearPages();
     void writeToPage(Upload& entry);
     void uploadOwn(Upload& entry);
@@ -125,10 +129,12 @@ private:
     Blend currentBlend_ = Blend::Normal;
     bool blendKnown_ = false;
     bool clearedThisFrame_ = false;
+    long frame_ = 0;
 
     std::vector<Page> pages_;
     std::vector<uint8_t> scratch_;
     std::vector<BandQuad> parts_;
+    std::vector<std::pair<int, AtlasSlot>> releasedThisFrame_;
     std::unordered_map<const Texture*, Upload> uploads_;
     std::unordered_set<std::string> clampLogged_;
     std::unordered_set<std::string> missingLogged_;

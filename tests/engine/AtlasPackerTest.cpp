@@ -26,12 +26,12 @@ TEST(AtlasPacker, PlacesStayOnThePageAndNeverOverlap) {
             ++refused;
             continue;
         }
-        EXPECT_GE(p->slot.width, w);
-        EXPECT_GE(p->slot.height, h);
-        EXPECT_LE(p->slot.x + p->slot.width, 256u);
-        EXPECT_LE(p->slot.y + p->slot.height, 256u);
-        for (const AtlasSlot& other : placed) ASSERT_FALSE(overlap(p->slot, other)) << i;
-        placed.push_back(p->slot);
+        EXPECT_GE(p->width, w);
+        EXPECT_GE(p->height, h);
+        EXPECT_LE(p->x + p->width, 256u);
+        EXPECT_LE(p->y + p->height, 256u);
+        for (const AtlasSlot& other : placed) ASSERT_FALSE(overlap(*p, other)) << i;
+        placed.push_back(*p);
         // Now and then one is let go, and its place may go to another.
         if (rng() % 4 == 0) {
             packer.release(placed.front());
@@ -42,22 +42,20 @@ TEST(AtlasPacker, PlacesStayOnThePageAndNeverOverlap) {
     EXPECT_GT(placed.size(), 20u);
 }
 
-TEST(AtlasPacker, AFreedPlaceIsHandedOutAgainAndSaysSo) {
+TEST(AtlasPacker, AFreedPlaceIsHandedOutAgain) {
     AtlasPacker packer(64);
     auto a = packer.place(32, 32);
     auto b = packer.place(32, 32);
     ASSERT_TRUE(a && b);
-    EXPECT_FALSE(a->reused);
-    packer.release(a->slot);
+    packer.release(*a);
     auto c = packer.place(30, 30);
     ASSERT_TRUE(c);
-    EXPECT_EQ(c->slot, a->slot);
-    EXPECT_TRUE(c->reused);
+    EXPECT_EQ(*c, *a);
     // A much smaller picture does not take a large freed place.
-    packer.release(c->slot);
+    packer.release(*c);
     auto d = packer.place(4, 4);
     ASSERT_TRUE(d);
-    EXPECT_NE(d->slot, a->slot);
+    EXPECT_NE(*d, *a);
 }
 
 TEST(AtlasPacker, TooLargeOrEmptyIsRefusedAndClearFreesTheWholePage) {
@@ -69,7 +67,7 @@ TEST(AtlasPacker, TooLargeOrEmptyIsRefusedAndClearFreesTheWholePage) {
     packer.clear();
     auto again = packer.place(64, 64);
     ASSERT_TRUE(again);
-    EXPECT_EQ(again->slot, (AtlasSlot{0, 0, 64, 64}));
+    EXPECT_EQ(*again, (AtlasSlot{0, 0, 64, 64}));
 }
 
 TEST(AtlasPacker, PaddingRepeatsTheEdgeTexels) {

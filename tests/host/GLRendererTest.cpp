@@ -430,6 +430,36 @@ TEST_F(GLRendererTest, APictureCutToItsVisiblePartsLooksAsIfDrawnWhole) {
     }
 }
 
+TEST_F(GLRendererTest, APictureChangedWithinAFrameShowsEachQuadTheTexelsOfItsTime) {
+    // On a page, and with a texture of its own (repeating).
+    for (bool repeating : {false, true}) {
+        SCOPED_TRACE(repeating ? "own texture" : "page");
+        RefPtr<Texture> t = solidTexture(repeating ? "own" : "packed", kRed);
+        if (repeating) t->setParams(TexParams::linearRepeat());
+        TexturedQuad q;
+        q.texture = t.get();
+        const Vec2 tex[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        auto place = [&](float x) {
+            const Vec2 corners[4] = {{x, 0}, {x + 16, 0}, {x + 16, 16}, {x, 16}};
+            for (int i = 0; i < 4; ++i) {
+                q.corners[i] = corners[i];
+                q.texCoords[i] = tex[i];
+            }
+        };
+        renderer_->beginFrame({kSize, kSize});
+        place(0);
+        renderer_->drawTexturedQuad(q);
+        std::vector<uint8_t> green;
+        for (int i = 0; i < 16; ++i) green.insert(green.end(), {0, 255, 0, 255});
+        t->replacePixels(4, 4, green);
+        place(32);
+        renderer_->drawTexturedQuad(q);
+        renderer_->endFrame();
+        EXPECT_TRUE(near(at(8, 8), kRed));
+        EXPECT_TRUE(near(at(40, 8), kGreen));
+    }
+}
+
 TEST_F(GLRendererTest, TheFrameCountsItsCallsAndTextureBinds) {
     Texture* a = solidTexture("a", kRed);
     Texture* strip = solidTexture("strip", kBlue);
