@@ -264,18 +264,21 @@ void GLRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4])
     if (!program_) return;
     if (colors[0].a == 0 && colors[1].a == 0 && colors[2].a == 0 && colors[3].a == 0) return;
     const bool opaque = colors[0].a == 255 && colors[1].a == 255 && colors[2].a == 255 && colors[3].a == 255;
-    const Blend blend = opaque ? Blend::Opaque : Blend::Normal;
     // White texels: the patch on the page being drawn from, so that colour between pictures
     // does not break their call. An opaque quad that starts a call of its own (a backdrop,
     // say) takes the one-texel white texture, which the rasteriser fills fastest; a
     // translucent one takes the first page's patch, so that the pictures after it may join.
     if (pages_.empty() && pageSize_ >= 2 * kPlaceStep) makePage(TexParams());
     int page = -1;
-    if (!batches_.empty() && batches_.back().page >= 0 && batches_.back().blend == blend) {
-        page = batches_.back().page;
-    } else if (!opaque && !pages_.empty()) {
-        page = 0;
+    Blend blend = opaque ? Blend::Opaque : Blend::Normal;
+    if (!batches_.empty() && batches_.back().page >= 0) {
+        const Batch& last = batches_.back();
+        if (last.blend == blend || (opaque && last.blend == Blend::Normal && !coversMuch(corners))) {
+            page = last.page;
+            blend = last.blend;
+        }
     }
+    if (page < 0 && !opaque && !pages_.empty()) page = 0;
     unsigned texture = whiteTexture_;
     float u = 0.5f, v = 0.5f;
     if (page >= 0) {
@@ -307,9 +310,12 @@ void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
         return;
     }
     entry->drawnInFrame = frame_;
-    Blend blend = Blend::Normal;
-    if (q.additive) blend = Blend::Additive;
-    else if (q.color.a == 255 && isOpaque(*entry)) blend = Blend::Opaque;
+    Blend blend = q.additive ? Blend::Additive : Blend::Normal;
+    if (!q.additive && q.color.a == 255 && isOpaque(*entry)) {
+        const bool joinsBlended = !batches_.empty() && batches_.back().texture == source.name &&
+                                  batches_.back().blend == Blend::Normal && !coversMuch(q.corners);
+        if (!joinsBlended) blend = Blend::Opaque;
+    }
     if (cutIntoBands(q.corners, q.texCoords, bandsOf(*entry), parts_)) {
         for (const BandQuad& part : parts_) addMapped(part.corners, part.texCoords, q.color, source, blend);
     } else {
@@ -334,6 +340,11 @@ const std::vector<CoverageBand>& GLRenderer::bandsOf(Upload& entry) {
         entry.bandsGeneration = t.generation();
     }
     return entry.bands;
+}
+
+bool GLRenderer::coversMuch(const Vec2 corners[4]) const {
+    const QuadBounds b = boundsOf(corners);
+    return (b.maxX - b.minX) * (b.maxY - b.minY) * 8 >= window().width * window().height;
 }
 
 void GLRenderer::addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]) {

@@ -107,6 +107,9 @@ private:
     void writeToPage(Upload& entry);
     void uploadOwn(Upload& entry);
     void bindTexture(unsigned name);
+    // Opaque quads skip blending, which is worth a call of their own only where they cover
+    // much of the window (an eighth or more); smaller ones join a blended call in progress.
+    bool coversMuch(const Vec2 corners[4]) const;
     void addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]);
     void submitPending();
     void applyBlend(Blend blend);

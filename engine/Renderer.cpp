@@ -4,17 +4,22 @@
 
 namespace engine {
 
+QuadBounds boundsOf(const Vec2 corners[4]) {
+    QuadBounds b{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
+    for (int i = 1; i < 4; ++i) {
+        b.minX = std::min(b.minX, corners[i].x);
+        b.maxX = std::max(b.maxX, corners[i].x);
+        b.minY = std::min(b.minY, corners[i].y);
+        b.maxY = std::max(b.maxY, corners[i].y);
+    }
+    return b;
+}
+
 bool liesOutside(const Vec2 corners[4], Size window) {
     if (window.width <= 0 || window.height <= 0) return false;
-    float minX = corners[0].x, maxX = corners[0].x, minY = corners[0].y, maxY = corners[0].y;
-    for (int i = 1; i < 4; ++i) {
-        minX = std::min(minX, corners[i].x);
-        maxX = std::max(maxX, corners[i].x);
-        minY = std::min(minY, corners[i].y);
-        maxY = std::max(maxY, corners[i].y);
-    }
+    const QuadBounds b = boundsOf(corners);
     // A box that only touches an edge covers no pixel of the window.
-    return maxX <= 0 || maxY <= 0 || minX >= window.width || minY >= window.height;
+    return b.maxX <= 0 || b.maxY <= 0 || b.minX >= window.width || b.minY >= window.height;
 }
 
 void Renderer::beginFrame(Size window) {

@@ -39,6 +39,12 @@ struct RenderStats {
     int textureBinds = 0;
 };
 
+// The axis-aligned box around a quad's corners.
+struct QuadBounds {
+    float minX, minY, maxX, maxY;
+};
+QuadBounds boundsOf(const Vec2 corners[4]);
+
 // Whether a quad with these corners can touch no pixel of a window of this size. A window
 // of no size culls nothing, so a renderer that was never given one still sees everything.
 bool liesOutside(const Vec2 corners[4], Size window);
