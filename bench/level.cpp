@@ -1,8 +1,10 @@
 // A level's load and its frames, headless: how long building the largest level takes, how
-// long a frame of play takes, and how much of the frame the physics step is.
+// long a frame of play takes, and how much of the frame the physics step is; and the same
+// frames drawn through the GL ES 2 renderer at 960 × 640, with what they cost it.
 //
-// With BRAMBLESHOT_ASSETS set to a generated asset root the largest generated level is used;
-// otherwise a written fixture of 60 branches, 150 blocks and 40 pickups.
+// With BRAMBLESHOT_ASSETS set to a generated asset root the largest generated level is used
+// (or BRAMBLESHOT_LEVEL, e.g. Adventures/6/level180); otherwise a written fixture of 60
+// branches, 150 blocks and 40 pickups.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -12,8 +14,13 @@
 #include <string>
 #include <vector>
 
+#include <GLES2/gl2.h>
+
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameTimings.h"
+#include "engine/GLContext.h"
+#include "engine/GLRenderer.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
 #include "engine/String.h"
@@ -69,6 +76,8 @@ struct Setup {
                 largest = entry.file_size();
                 levelName = std::filesystem::relative(entry.path(), root).replace_extension().string();
             }
+            const char* chosen = std::getenv("BRAMBLESHOT_LEVEL");
+            if (chosen && *chosen) levelName = chosen;
         } else {
             assets = std::make_unique<engine::test::AssetTree>();
             GameData.ResourceFolder = engine::String::create("");
@@ -152,6 +161,76 @@ void BM_PlayFrames(benchmark::State& state) {
     state.SetLabel(setup().levelName);
 }
 BENCHMARK(BM_PlayFrames)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+double median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// The game's settings for a 960 × 640 screen, as the launch makes them; put back after.
+class LargeScreen {
+public:
+    LargeScreen() : scale_(GameData.Scale), ptm_(GameData.PtmRatio), folder_(GameData.ResourceFolder) {
+        GameData.Scale = 2;
+        GameData.PtmRatio = 64;
+        if (std::filesystem::is_directory(engine::FileUtils::instance().assetRoot() + "/IPad"))
+            GameData.ResourceFolder = engine::String::create("IPad/");
+    }
+    ~LargeScreen() {
+        GameData.Scale = scale_;
+        GameData.PtmRatio = ptm_;
+        GameData.ResourceFolder = folder_;
+    }
+
+private:
+    float scale_, ptm_;
+    engine::RefPtr<engine::String> folder_;
+};
+
+// Frames of play drawn into an offscreen surface, each finished before the next.
+void BM_PlayFramesGL(benchmark::State& state) {
+    std::string error;
+    auto context = engine::OffscreenGLContext::create(960, 640, &error);
+    if (!context) {
+        state.SkipWithError(("no offscreen GL ES 2 context: " + error).c_str());
+        return;
+    }
+    engine::test::Headless headless(engine::Size(960, 640), 2.133333f / 2);
+    setup();
+    LargeScreen screen;
+    engine::GLRenderer renderer;
+    engine::Director::instance().setRenderer(&renderer);
+    startLevel();
+    // The first frames upload every picture.
+    headless.stepFrames(2, kFrame);
+    glFinish();
+    std::vector<double> frames, update, physics, draw;
+    engine::FrameTimings& timings = engine::FrameTimings::instance();
+    for (auto _ : state) {
+        timings.startFrame();
+        const auto t0 = std::chrono::steady_clock::now();
+        headless.step(kFrame);
+        context->finishFrame();
+        frames.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        update.push_back(timings.milliseconds("update"));
+        physics.push_back(timings.milliseconds("physics"));
+        draw.push_back(timings.milliseconds("draw"));
+    }
+    const engine::RenderStats& last = renderer.lastFrameStats();
+    state.counters["median_frame_ms"] = median(frames);
+    state.counters["median_update_ms"] = median(update);
+    state.counters["median_physics_ms"] = median(physics);
+    state.counters["median_draw_ms"] = median(draw);
+    state.counters["quads"] = last.quadsSubmitted;
+    state.counters["culled"] = last.quadsCulled;
+    state.counters["draw_calls"] = last.drawCalls;
+    state.counters["binds"] = last.textureBinds;
+    state.SetLabel(setup().levelName);
+    engine::Director::instance().reset();
+    engine::Director::instance().setRenderer(nullptr);
+}
+BENCHMARK(BM_PlayFramesGL)->Unit(benchmark::kMillisecond)->Iterations(600);
 
 }  // namespace
 

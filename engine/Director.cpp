@@ -1,6 +1,7 @@
 #include "engine/Director.h"
 
 #include "engine/ActionManager.h"
+#include "engine/FrameTimings.h"
 #include "engine/KeypadDispatcher.h"
 #include "engine/Log.h"
 #include "engine/Renderer.h"
@@ -155,15 +156,19 @@ void Director::finishEnd() {
 void Director::step(float dt) {
     ++frames_;
     if (!paused_) {
+        TimedSection timed("update");
         scheduler_->beginFrame();
         if (TransitionFade* t = asTransition(running_.get())) t->advance(dt);
         actionManager_->update(dt);
         scheduler_->update(dt);
     }
     swapPoint();
-    renderer_->beginFrame(windowSize());
-    if (running_) running_->visit(*renderer_, AffineTransform::identity());
-    renderer_->endFrame();
+    {
+        TimedSection timed("draw");
+        renderer_->beginFrame(windowSize());
+        if (running_) running_->visit(*renderer_, AffineTransform::identity());
+        renderer_->endFrame();
+    }
     if (endRequested_) finishEnd();
     AutoreleasePool::instance().drain();
 }

@@ -107,6 +107,8 @@ bool OffscreenGLContext::makeCurrent() {
     return eglMakeCurrent(display_, surface_, surface_, context_) == EGL_TRUE;
 }
 
+void OffscreenGLContext::finishFrame() { glFinish(); }
+
 std::vector<uint8_t> OffscreenGLContext::readPixels() const {
     return readFramebuffer(width_, height_);
 }

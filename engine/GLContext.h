@@ -20,6 +20,9 @@ public:
     OffscreenGLContext& operator=(const OffscreenGLContext&) = delete;
 
     bool makeCurrent();
+    // Waits until everything drawn so far is done. Nothing shows an offscreen frame, so
+    // without this the GL's queue of unfinished frames would only grow.
+    void finishFrame();
     int width() const { return width_; }
     int height() const { return height_; }
 

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstddef>
 
 #include "engine/Log.h"
@@ -13,6 +14,15 @@ namespace {
 
 // Quads per draw call at most: four vertices each must stay within 16-bit indices.
 constexpr size_t kMaxQuads = 4096;
+// Shared pages at most.
+constexpr size_t kMaxPages = 4;
+// Texels of repeated edge around each picture on a page, so filtering never reaches a
+// neighbour; places are rounded up so that a picture remade a little larger still fits.
+constexpr uint32_t kPad = 2;
+constexpr uint32_t kPlaceStep = 8;
+constexpr uint32_t kWhitePatch = 4;
+// Texture coordinates this far past a picture's edge are still taken as on it.
+constexpr float kEdgeSlack = 1e-4f;
 
 const char* kVertexShader = R"(
 attribute vec2 a_position;
@@ -29,7 +39,11 @@ void main() {
 )";
 
 const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
 precision mediump float;
+#endif
 uniform sampler2D u_texture;
 varying vec2 v_texCoord;
 varying vec4 v_color;
@@ -58,9 +72,24 @@ bool isPowerOfTwo(uint32_t n) { return n != 0 && (n & (n - 1)) == 0; }
 
 GLint glFilter(TexFilter f) { return f == TexFilter::Nearest ? GL_NEAREST : GL_LINEAR; }
 
+uint32_t roundUp(uint32_t n, uint32_t step) { return (n + step - 1) / step * step; }
+
+bool withinPicture(const Vec2 texCoords[4]) {
+    for (int i = 0; i < 4; ++i) {
+        const Vec2& t = texCoords[i];
+        if (t.x < -kEdgeSlack || t.y < -kEdgeSlack || t.x > 1 + kEdgeSlack || t.y > 1 + kEdgeSlack) {
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
-GLRenderer::GLRenderer() { vertices_.reserve(kMaxQuads * 4); }
+GLRenderer::GLRenderer(uint32_t pageSize) : wantedPageSize_(pageSize) {
+    vertices_.reserve(kMaxQuads * 4);
+    batches_.reserve(64);
+}
 
 GLRenderer::~GLRenderer() { releaseResources(eglGetCurrentContext() == context_ && context_); }
 
@@ -70,17 +99,22 @@ void GLRenderer::releaseResources(bool contextAlive) {
         if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
         if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
         if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
+        for (const Page& page : pages_) glDeleteTextures(1, &page.name);
     }
     for (auto& [texture, entry] : uploads_) {
-        if (contextAlive && entry.name) glDeleteTextures(1, &entry.name);
-        if (texture->glName == entry.name) {
+        if (contextAlive && entry.own) glDeleteTextures(1, &entry.own);
+        if (entry.own && texture->glName == entry.own) {
             texture->glName = 0;
             texture->glGeneration = 0;
         }
     }
     uploads_.clear();
+    pages_.clear();
+    releasedThisFrame_.clear();
     program_ = vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
     vertices_.clear();
+    batches_.clear();
+    boundTexture_ = 0;
     blendKnown_ = false;
     failed_ = false;
     context_ = nullptr;
@@ -127,6 +161,10 @@ bool GLRenderer::ensureResources() {
     scaleUniform_ = glGetUniformLocation(program_, "u_scale");
     samplerUniform_ = glGetUniformLocation(program_, "u_texture");
 
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    pageSize_ = std::min<uint32_t>(wantedPageSize_, maxSize > 0 ? uint32_t(maxSize) : 0);
+
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
     std::vector<uint16_t> indices(kMaxQuads * 6);
@@ -140,10 +178,10 @@ bool GLRenderer::ensureResources() {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint16_t)),
                  indices.data(), GL_STATIC_DRAW);
 
-    // Colour quads sample a white texel, so they batch like any other texture.
+    // Colour quads sample white texels: on a page where there is one, else this texture.
     const uint8_t white[4] = {255, 255, 255, 255};
     glGenTextures(1, &whiteTexture_);
-    glBindTexture(GL_TEXTURE_2D, whiteTexture_);
+    bindTexture(whiteTexture_);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
@@ -161,15 +199,17 @@ void GLRenderer::setGLDefaults() {
     blendKnown_ = false;
     applyBlend(Blend::Normal);
     glClearColor(0, 0, 0, 1);
-    if (window_.width > 0 && window_.height > 0) {
-        glViewport(0, 0, static_cast<GLsizei>(window_.width), static_cast<GLsizei>(window_.height));
+    const Size w = window();
+    if (w.width > 0 && w.height > 0) {
+        glViewport(0, 0, static_cast<GLsizei>(w.width), static_cast<GLsizei>(w.height));
     }
 }
 
-void GLRenderer::beginFrame(Size window) {
-    window_ = window;
-    drawCalls_ = 0;
+void GLRenderer::startFrame(Size window) {
     vertices_.clear();
+    batches_.clear();
+    clearedThisFrame_ = false;
+    ++frame_;
     if (!ensureResources()) return;
     setGLDefaults();
     glClear(GL_COLOR_BUFFER_BIT);
@@ -179,16 +219,32 @@ void GLRenderer::beginFrame(Size window) {
     glUniform2f(scaleUniform_, sx, sy);
     glUniform1i(samplerUniform_, 0);
     glActiveTexture(GL_TEXTURE0);
+    // Another user of the context may have bound its own texture meanwhile.
+    boundTexture_ = 0;
 }
 
-void GLRenderer::endFrame() {
-    flush();
-    drawCallsLastFrame_ = drawCalls_;
+void GLRenderer::finishFrame() {
+    submitPending();
+    // Every quad of the frame has gone to the GL: what they sampled may be handed on now.
+    for (const auto& [page, slot] : releasedThisFrame_) pages_[size_t(page)].packer.release(slot);
+    releasedThisFrame_.clear();
     sweepUnusedTextures();
 }
 
+void GLRenderer::releaseLater(int page, const AtlasSlot& slot) { releasedThisFrame_.push_back({page, slot}); }
+
 void GLRenderer::applyBlend(Blend blend) {
     if (blendKnown_ && blend == currentBlend_) return;
+    const bool wasBlending = blendKnown_ && currentBlend_ != Blend::Opaque;
+    currentBlend_ = blend;
+    blendKnown_ = true;
+    // What is wholly opaque covers what is beneath whether blended or not, and the software
+    // rasteriser fills much faster without blending.
+    if (blend == Blend::Opaque) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    if (!wasBlending) glEnable(GL_BLEND);
     // The alpha channel always blends as "over", so the framebuffer stays opaque where the
     // background is; colours blend straight-alpha, or additively for glowing particles.
     if (blend == Blend::Additive) {
@@ -196,76 +252,152 @@ void GLRenderer::applyBlend(Blend blend) {
     } else {
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     }
-    currentBlend_ = blend;
-    blendKnown_ = true;
 }
 
-void GLRenderer::drawColorQuad(const Vec2 corners[4], const Color4B colors[4]) {
+void GLRenderer::bindTexture(unsigned name) {
+    if (name == boundTexture_) return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTexture_ = name;
+}
+
+void GLRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4]) {
     if (!program_) return;
     if (colors[0].a == 0 && colors[1].a == 0 && colors[2].a == 0 && colors[3].a == 0) return;
+    const bool opaque = colors[0].a == 255 && colors[1].a == 255 && colors[2].a == 255 && colors[3].a == 255;
+    // White texels: the patch on the page being drawn from, so that colour between pictures
+    // does not break their call. An opaque quad that starts a call of its own (a backdrop,
+    // say) takes the one-texel white texture, which the rasteriser fills fastest; a
+    // translucent one takes the first page's patch, so that the pictures after it may join.
+    if (pages_.empty() && pageSize_ >= 2 * kPlaceStep) makePage(TexParams());
+    int page = -1;
+    Blend blend = opaque ? Blend::Opaque : Blend::Normal;
+    if (!batches_.empty() && batches_.back().page >= 0) {
+        const Batch& last = batches_.back();
+        if (last.blend == blend || (opaque && last.blend == Blend::Normal && !coversMuch(corners))) {
+            page = last.page;
+            blend = last.blend;
+        }
+    }
+    if (page < 0 && !opaque && !pages_.empty()) page = 0;
+    unsigned texture = whiteTexture_;
+    float u = 0.5f, v = 0.5f;
+    if (page >= 0) {
+        const Page& p = pages_[size_t(page)];
+        texture = p.name;
+        u = (float(p.white.x) + kWhitePatch / 2.f) / float(pageSize_);
+        v = (float(p.white.y) + kWhitePatch / 2.f) / float(pageSize_);
+    }
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        quad[i] = {corners[i].x, corners[i].y, 0.5f, 0.5f,
-                   colors[i].r, colors[i].g, colors[i].b, colors[i].a};
+        quad[i] = {corners[i].x, corners[i].y, u, v, colors[i].r, colors[i].g, colors[i].b, colors[i].a};
     }
-    addQuad(whiteTexture_, Blend::Normal, quad);
+    addQuad(texture, page, blend, quad);
 }
 
-void GLRenderer::drawTexturedQuad(const TexturedQuad& q) {
+void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
     if (!program_ || q.color.a == 0) return;
-    const unsigned name = textureFor(q.texture);
-    if (!name) {
+    Upload* entry = entryFor(q.texture);
+    Source source;
+    if (entry) {
+        if (withinPicture(q.texCoords)) source = pageSource(*entry);
+        if (!source.name) source = ownSource(*entry);
+    }
+    if (!source.name) {
         const std::string& label = q.texture ? q.texture->name() : q.textureName;
         if (missingLogged_.insert(label).second) {
             log("renderer: no pixels for texture \"%s\"; not drawn", label.c_str());
         }
         return;
     }
-    Vertex quad[4];
-    for (int i = 0; i < 4; ++i) {
-        quad[i] = {q.corners[i].x, q.corners[i].y, q.texCoords[i].x, q.texCoords[i].y,
-                   q.color.r, q.color.g, q.color.b, q.color.a};
+    entry->drawnInFrame = frame_;
+    Blend blend = q.additive ? Blend::Additive : Blend::Normal;
+    if (!q.additive && q.color.a == 255 && isOpaque(*entry)) {
+        const bool joinsBlended = !batches_.empty() && batches_.back().texture == source.name &&
+                                  batches_.back().blend == Blend::Normal && !coversMuch(q.corners);
+        if (!joinsBlended) blend = Blend::Opaque;
     }
-    addQuad(name, q.additive ? Blend::Additive : Blend::Normal, quad);
+    if (cutIntoBands(q.corners, q.texCoords, bandsOf(*entry), parts_)) {
+        for (const BandQuad& part : parts_) addMapped(part.corners, part.texCoords, q.color, source, blend);
+    } else {
+        addMapped(q.corners, q.texCoords, q.color, source, blend);
+    }
 }
 
-void GLRenderer::addQuad(unsigned texture, Blend blend, const Vertex quad[4]) {
-    if (!vertices_.empty() &&
-        (texture != batchTexture_ || blend != batchBlend_ || vertices_.size() >= kMaxQuads * 4)) {
-        flush();
+void GLRenderer::addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const Color4B& color,
+                           const Source& source, Blend blend) {
+    Vertex quad[4];
+    for (int i = 0; i < 4; ++i) {
+        quad[i] = {corners[i].x, corners[i].y, texCoords[i].x * source.su + source.ou,
+                   texCoords[i].y * source.sv + source.ov, color.r, color.g, color.b, color.a};
     }
-    batchTexture_ = texture;
-    batchBlend_ = blend;
+    addQuad(source.name, source.page, blend, quad);
+}
+
+const std::vector<CoverageBand>& GLRenderer::bandsOf(Upload& entry) {
+    const Texture& t = *entry.texture;
+    if (entry.bandsGeneration != t.generation()) {
+        entry.bands = coverageBands(t.data(), t.pixelsWide(), t.pixelsHigh());
+        entry.bandsGeneration = t.generation();
+    }
+    return entry.bands;
+}
+
+bool GLRenderer::coversMuch(const Vec2 corners[4]) const {
+    const QuadBounds b = boundsOf(corners);
+    return (b.maxX - b.minX) * (b.maxY - b.minY) * 8 >= window().width * window().height;
+}
+
+void GLRenderer::addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]) {
+    const size_t quadIndex = vertices_.size() / 4;
+    if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend) {
+        batches_.push_back({texture, page, blend, quadIndex, 0});
+    }
+    ++batches_.back().quads;
+    if (page >= 0) pages_[size_t(page)].pending = true;
     vertices_.insert(vertices_.end(), quad, quad + 4);
 }
 
-void GLRenderer::flush() {
-    if (vertices_.empty() || !program_) return;
-    applyBlend(batchBlend_);
-    glBindTexture(GL_TEXTURE_2D, batchTexture_);
+void GLRenderer::submitPending() {
+    if (vertices_.empty() || !program_) {
+        vertices_.clear();
+        batches_.clear();
+        return;
+    }
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
     glEnableVertexAttribArray(static_cast<GLuint>(positionAttr_));
     glEnableVertexAttribArray(static_cast<GLuint>(texCoordAttr_));
     glEnableVertexAttribArray(static_cast<GLuint>(colorAttr_));
-    glVertexAttribPointer(static_cast<GLuint>(positionAttr_), 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(texCoordAttr_), 2, GL_FLOAT, GL_FALSE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, u)));
-    glVertexAttribPointer(static_cast<GLuint>(colorAttr_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
-                          reinterpret_cast<const void*>(offsetof(Vertex, r)));
-    const auto indexCount = static_cast<GLsizei>(vertices_.size() / 4 * 6);
-    glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_SHORT, nullptr);
-    ++drawCalls_;
+    const auto stride = static_cast<GLsizei>(sizeof(Vertex));
+    for (const Batch& batch : batches_) {
+        applyBlend(batch.blend);
+        if (batch.texture != boundTexture_) ++stats_.textureBinds;
+        bindTexture(batch.texture);
+        for (size_t done = 0; done < batch.quads; done += kMaxQuads) {
+            // The shared indices count from 0, so the attributes start at the run's first vertex.
+            const size_t first = (batch.firstQuad + done) * 4 * sizeof(Vertex);
+            const auto* base = reinterpret_cast<const char*>(first);
+            glVertexAttribPointer(static_cast<GLuint>(positionAttr_), 2, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(Vertex, x));
+            glVertexAttribPointer(static_cast<GLuint>(texCoordAttr_), 2, GL_FLOAT, GL_FALSE, stride,
+                                  base + offsetof(Vertex, u));
+            glVertexAttribPointer(static_cast<GLuint>(colorAttr_), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                                  base + offsetof(Vertex, r));
+            const size_t quads = std::min(kMaxQuads, batch.quads - done);
+            glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(quads * 6), GL_UNSIGNED_SHORT, nullptr);
+            ++stats_.drawCalls;
+        }
+    }
     vertices_.clear();
+    batches_.clear();
+    for (Page& page : pages_) page.pending = false;
 }
 
-unsigned GLRenderer::textureFor(const Texture* texture) {
+GLRenderer::Upload* GLRenderer::entryFor(const Texture* texture) {
     if (!texture || !texture->data() || texture->pixelsWide() == 0 || texture->pixelsHigh() == 0) {
-        return 0;
+        return nullptr;
     }
     auto it = uploads_.find(texture);
     if (it == uploads_.end()) {
@@ -274,14 +406,139 @@ unsigned GLRenderer::textureFor(const Texture* texture) {
         entry.texture = const_cast<Texture*>(texture);
         it = uploads_.emplace(texture, std::move(entry)).first;
     }
-    Upload& entry = it->second;
-    if (!entry.name || entry.generation != texture->generation()) upload(entry, *texture);
-    return entry.name;
+    return &it->second;
 }
 
-void GLRenderer::upload(Upload& entry, const Texture& texture) {
-    if (!entry.name) glGenTextures(1, &entry.name);
-    glBindTexture(GL_TEXTURE_2D, entry.name);
+bool GLRenderer::isOpaque(Upload& entry) {
+    const Texture& t = *entry.texture;
+    if (entry.opaqueGeneration != t.generation()) {
+        entry.opaque = true;
+        const uint8_t* p = t.data();
+        for (size_t i = 3; i < t.dataSize() && entry.opaque; i += 4) entry.opaque = p[i] == 255;
+        entry.opaqueGeneration = t.generation();
+    }
+    return entry.opaque;
+}
+
+GLRenderer::Source GLRenderer::pageSource(Upload& entry) {
+    const Texture& t = *entry.texture;
+    const uint32_t w = t.pixelsWide(), h = t.pixelsHigh();
+    // Repeating strips keep a texture of their own; so do pictures too big to share a page.
+    if (t.repeats() || pageSize_ < 2 * kPlaceStep || w > pageSize_ / 2 || h > pageSize_ / 2) return {};
+    if (entry.page < 0 || entry.pageGeneration != t.generation()) {
+        const uint32_t needW = roundUp(w + 2 * kPad, kPlaceStep), needH = roundUp(h + 2 * kPad, kPlaceStep);
+        if (entry.page >= 0) {
+            Page& page = pages_[size_t(entry.page)];
+            const bool stays = page.minFilter == t.params().minFilter && page.magFilter == t.params().magFilter &&
+                               entry.slot.width >= needW && entry.slot.height >= needH;
+            if (stays) {
+                // Quads already taken this frame show the old texels: they go to the GL first.
+                if (entry.drawnInFrame == frame_) submitPending();
+            } else {
+                releaseLater(entry.page, entry.slot);
+                entry.page = -1;
+            }
+        }
+        if (entry.page < 0 && !placeOnPage(entry, needW, needH)) return {};
+        writeToPage(entry);
+    }
+    const Page& page = pages_[size_t(entry.page)];
+    const float size = float(pageSize_);
+    return {page.name, entry.page, float(w) / size, float(h) / size, float(entry.slot.x + kPad) / size,
+            float(entry.slot.y + kPad) / size};
+}
+
+bool GLRenderer::placeOnPage(Upload& entry, uint32_t width, uint32_t height) {
+    const TexParams& params = entry.texture->params();
+    auto tryPages = [&]() {
+        for (size_t i = 0; i < pages_.size(); ++i) {
+            Page& page = pages_[i];
+            if (page.minFilter != params.minFilter || page.magFilter != params.magFilter) continue;
+            if (auto placed = page.packer.place(width, height)) {
+                entry.page = int(i);
+                entry.slot = *placed;
+                return true;
+            }
+        }
+        return false;
+    };
+    if (tryPages()) return true;
+    if (pages_.size() < kMaxPages && makePage(params) >= 0) return tryPages();
+    // Every page is full of pictures: start the pages afresh, once a frame at most, and let
+    // what is drawn next find its place again. Past that a picture draws from its own texture.
+    if (clearedThisFrame_) return false;
+    clearedThisFrame_ = true;
+    clearPages();
+    return tryPages() || (pages_.size() < kMaxPages && makePage(params) >= 0 && tryPages());
+}
+
+int GLRenderer::makePage(const TexParams& params) {
+    Page page{0, params.minFilter, params.magFilter, AtlasPacker(pageSize_), {}, false};
+    glGenTextures(1, &page.name);
+    bindTexture(page.name);
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, GLsizei(pageSize_), GLsizei(pageSize_), 0, GL_RGBA,
+                 GL_UNSIGNED_BYTE, nullptr);
+    if (glGetError() != GL_NO_ERROR) {
+        log("renderer: no room for a %ux%u texture page; pictures draw from their own textures",
+            pageSize_, pageSize_);
+        glDeleteTextures(1, &page.name);
+        boundTexture_ = 0;
+        if (pages_.empty()) pageSize_ = 0;  // not even one: stop trying
+        return -1;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, glFilter(params.minFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, glFilter(params.magFilter));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    pages_.push_back(std::move(page));
+    addWhitePatch(pages_.back());
+    return int(pages_.size() - 1);
+}
+
+void GLRenderer::addWhitePatch(Page& page) {
+    const std::vector<uint8_t> white(size_t(kWhitePatch) * kWhitePatch * 4, 255);
+    page.white = *page.packer.place(kWhitePatch, kWhitePatch);
+    bindTexture(page.name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(page.white.x), GLint(page.white.y), kWhitePatch, kWhitePatch,
+                    GL_RGBA, GL_UNSIGNED_BYTE, white.data());
+}
+
+void GLRenderer::clearPages() {
+    // What was taken from the pages so far goes to the GL before their places change hands.
+    submitPending();
+    for (auto& [texture, entry] : uploads_) entry.page = -1;
+    releasedThisFrame_.clear();
+    for (Page& page : pages_) {
+        page.packer.clear();
+        addWhitePatch(page);
+    }
+}
+
+void GLRenderer::writeToPage(Upload& entry) {
+    const Texture& t = *entry.texture;
+    padWithEdges(t.data(), t.pixelsWide(), t.pixelsHigh(), kPad, scratch_);
+    bindTexture(pages_[size_t(entry.page)].name);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, GLint(entry.slot.x), GLint(entry.slot.y), GLsizei(t.pixelsWide() + 2 * kPad),
+                    GLsizei(t.pixelsHigh() + 2 * kPad), GL_RGBA, GL_UNSIGNED_BYTE, scratch_.data());
+    entry.pageGeneration = t.generation();
+    ++uploadCount_;
+}
+
+GLRenderer::Source GLRenderer::ownSource(Upload& entry) {
+    if (!entry.own || entry.ownGeneration != entry.texture->generation()) uploadOwn(entry);
+    return {entry.own, -1, 1, 1, 0, 0};
+}
+
+void GLRenderer::uploadOwn(Upload& entry) {
+    const Texture& texture = *entry.texture;
+    // Quads already taken this frame may show its old texels: they go to the GL first.
+    if (entry.own && entry.drawnInFrame == frame_) submitPending();
+    if (!entry.own) glGenTextures(1, &entry.own);
+    bindTexture(entry.own);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     const auto w = static_cast<GLsizei>(texture.pixelsWide());
     const auto h = static_cast<GLsizei>(texture.pixelsHigh());
@@ -311,17 +568,22 @@ void GLRenderer::upload(Upload& entry, const Texture& texture) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrapS);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrapT);
 
-    entry.generation = texture.generation();
-    texture.glName = entry.name;
-    texture.glGeneration = entry.generation;
+    entry.ownGeneration = texture.generation();
+    texture.glName = entry.own;
+    texture.glGeneration = entry.ownGeneration;
     ++uploadCount_;
 }
 
 void GLRenderer::sweepUnusedTextures() {
     for (auto it = uploads_.begin(); it != uploads_.end();) {
-        if (it->second.texture->referenceCount() == 1) {
-            if (it->second.name) glDeleteTextures(1, &it->second.name);
-            it->second.texture->glName = 0;
+        Upload& entry = it->second;
+        if (entry.texture->referenceCount() == 1) {
+            if (entry.page >= 0) pages_[size_t(entry.page)].packer.release(entry.slot);
+            if (entry.own) {
+                glDeleteTextures(1, &entry.own);
+                if (boundTexture_ == entry.own) boundTexture_ = 0;
+                entry.texture->glName = 0;
+            }
             it = uploads_.erase(it);
         } else {
             ++it;

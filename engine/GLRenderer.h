@@ -1,12 +1,17 @@
 #pragma once
-// The OpenGL ES 2 back end of the renderer: quads batched into as few draw calls as the
-// texture and blend changes allow. Needs a current GL ES 2 context on the calling thread.
+// The OpenGL ES 2 back end of the renderer. Pictures that clamp and are not too large share
+// a few big texture pages, so quads of different pictures still draw in one call; a call
+// breaks only where the page or the blend changes. The frame's vertices go to the GL in one
+// upload at its end. Needs a current GL ES 2 context on the calling thread.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
+#include "engine/AtlasPacker.h"
+#include "engine/CoverageBands.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -15,49 +20,98 @@ namespace engine {
 
 class GLRenderer : public Renderer {
 public:
-    GLRenderer();
+    // Shared pages are `pageSize` texels a side (or the GL's largest, if that is smaller).
+    explicit GLRenderer(uint32_t pageSize = 2048);
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
 
-    void beginFrame(Size window) override;
-    void endFrame() override;
-    void drawColorQuad(const Vec2 corners[4], const Color4B colors[4]) override;
-    void drawTexturedQuad(const TexturedQuad& quad) override;
     // Straight-alpha blending on, no depth test, black clear colour, viewport = window.
     void setGLDefaults() override;
 
     // The GL context was re-created: every GL object of the old one is gone. Shaders and
-    // buffers are made again at once; textures upload again when next drawn. Also done by
-    // itself when beginFrame finds a different context current.
+    // buffers are made again at once; textures and pages fill again as pictures are next
+    // drawn. Also done by itself when beginFrame finds a different context current.
     void contextRecreated();
 
     // Draw calls issued in the frame so far / in the last finished frame.
-    int drawCalls() const { return drawCalls_; }
-    int drawCallsLastFrame() const { return drawCallsLastFrame_; }
-    // Textures with an uploaded copy right now.
+    int drawCalls() const { return frameStats().drawCalls; }
+    int drawCallsLastFrame() const { return lastFrameStats().drawCalls; }
+    // Textures with an uploaded copy right now (on a page or of their own).
     size_t uploadedTextures() const { return uploads_.size(); }
-    // Every texture upload since the renderer was made (a re-upload counts again).
+    // Every picture upload since the renderer was made (a re-upload counts again).
     long uploadCount() const { return uploadCount_; }
+    // Shared pages made in this context.
+    size_t pageCount() const { return pages_.size(); }
+
+protected:
+    void startFrame(Size window) override;
+    void finishFrame() override;
+    void submitColorQuad(const Vec2 corners[4], const Color4B colors[4]) override;
+    void submitTexturedQuad(const TexturedQuad& quad) override;
 
 private:
-    enum class Blend { Normal, Additive };
+    enum class Blend { Opaque, Normal, Additive };
     struct Vertex {
         float x, y, u, v;
         uint8_t r, g, b, a;
     };
     struct Upload {
         RefPtr<Texture> texture;
+        int page = -1;       // its page, or -1 when not on one
+        AtlasSlot slot;      // its place there, padding included
+        unsigned pageGeneration = 0;
+        unsigned own = 0;    // its own GL texture: it repeats, is large, or is drawn past its edge
+        unsigned ownGeneration = 0;
+        bool opaque = false;  // every texel: so its quads need no blending
+        unsigned opaqueGeneration = 0;
+        std::vector<CoverageBand> bands;  // the parts worth filling; empty: all of it
+        unsigned bandsGeneration = 0;
+        long drawnInFrame = -1;
+    };
+    struct Page {
         unsigned name = 0;
-        unsigned generation = 0;
+        TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
+        AtlasPacker packer;
+        AtlasSlot white;       // a patch of white texels for colour quads
+        bool pending = false;  // sampled by quads not yet sent to the GL
+    };
+    // Where a quad's texels come from: texCoord × scale + offset on the GL texture `name`.
+    struct Source {
+        unsigned name = 0;
+        int page = -1;
+        float su = 1, sv = 1, ou = 0, ov = 0;
+    };
+    struct Batch {
+        unsigned texture;
+        int page;
+        Blend blend;
+        size_t firstQuad, quads;
     };
 
     bool ensureResources();
     void releaseResources(bool contextAlive);
-    unsigned textureFor(const Texture* texture);
-    void upload(Upload& entry, const Texture& texture);
-    void addQuad(unsigned texture, Blend blend, const Vertex quad[4]);
-    void flush();
+    Upload* entryFor(const Texture* texture);
+    bool isOpaque(Upload& entry);
+    const std::vector<CoverageBand>& bandsOf(Upload& entry);
+    void addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const Color4B& color, const Source& source,
+                   Blend blend);
+    Source pageSource(Upload& entry);
+    Source ownSource(Upload& entry);
+    bool placeOnPage(Upload& entry, uint32_t width, uint32_t height);
+    int makePage(const TexParams& params);
+    void addWhitePatch(Page& page);
+    // Quads of this frame may still sample the place, so it is handed on after the frame.
+    void releaseLater(int page, const AtlasSlot& slot);
+    void clearPages();
+    void writeToPage(Upload& entry);
+    void uploadOwn(Upload& entry);
+    void bindTexture(unsigned name);
+    // Opaque quads skip blending, which is worth a call of their own only where they cover
+    // much of the window (an eighth or more); smaller ones join a blended call in progress.
+    bool coversMuch(const Vec2 corners[4]) const;
+    void addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]);
+    void submitPending();
     void applyBlend(Blend blend);
     void sweepUnusedTextures();
 
@@ -69,19 +123,24 @@ private:
     int positionAttr_ = -1, texCoordAttr_ = -1, colorAttr_ = -1;
     int scaleUniform_ = -1, samplerUniform_ = -1;
     bool failed_ = false;  // shaders would not build; draw nothing rather than crash
+    uint32_t wantedPageSize_;
+    uint32_t pageSize_ = 0;
 
-    Size window_;
     std::vector<Vertex> vertices_;
-    unsigned batchTexture_ = 0;
-    Blend batchBlend_ = Blend::Normal;
+    std::vector<Batch> batches_;
+    unsigned boundTexture_ = 0;
     Blend currentBlend_ = Blend::Normal;
     bool blendKnown_ = false;
+    bool clearedThisFrame_ = false;
+    long frame_ = 0;
 
+    std::vector<Page> pages_;
+    std::vector<uint8_t> scratch_;
+    std::vector<BandQuad> parts_;
+    std::vector<std::pair<int, AtlasSlot>> releasedThisFrame_;
     std::unordered_map<const Texture*, Upload> uploads_;
     std::unordered_set<std::string> clampLogged_;
     std::unordered_set<std::string> missingLogged_;
-    int drawCalls_ = 0;
-    int drawCallsLastFrame_ = 0;
     long uploadCount_ = 0;
 };
 

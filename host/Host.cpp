@@ -12,8 +12,10 @@
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameTimings.h"
 #include "engine/GLContext.h"
 #include "engine/GLRenderer.h"
+#include "engine/Renderer.h"
 #include "engine/Log.h"
 #include "engine/SdlAudioBackend.h"
 #include "engine/UrlOpener.h"
@@ -111,6 +113,8 @@ public:
     }
     int width() const override { return width_; }
     int height() const override { return height_; }
+    // Nobody sees the frame, but it is finished like a shown one, so work does not pile up.
+    void present() override { context_->finishFrame(); }
     bool recreateContext(std::string& error) override {
         context_.reset();
         return open(error);
@@ -160,6 +164,8 @@ private:
     void pollWindowEvents();
     void applyScript(long frame);
     bool capture(const std::string& path);
+    bool openStats();
+    void writeStats(long frame, double frameMs, double presentMs);
     void shutdown();
 
     Options o_;
@@ -181,7 +187,31 @@ private:
     std::vector<std::pair<long, ScriptEvent>> tapUps_;
     int status_ = 0;
     bool shutDown_ = false;
+    std::FILE* stats_ = nullptr;
 };
+
+bool Program::openStats() {
+    if (o_.stats.empty()) return true;
+    stats_ = std::fopen(o_.stats.c_str(), "w");
+    if (!stats_) {
+        std::fprintf(stderr, "brambleshot: cannot write the frame figures to %s\n", o_.stats.c_str());
+        return false;
+    }
+    std::fputs("frame frame_ms update_ms physics_ms draw_ms present_ms quads culled draw_calls texture_binds\n",
+               stats_);
+    return true;
+}
+
+// Update includes the physics step; draw is the scene walk and the GL calls, present the
+// swap (or, offscreen, the wait for the frame to be finished).
+void Program::writeStats(long frame, double frameMs, double presentMs) {
+    if (!stats_) return;
+    const engine::FrameTimings& t = engine::FrameTimings::instance();
+    const engine::RenderStats& r = engine::Director::instance().renderer().lastFrameStats();
+    std::fprintf(stats_, "%ld %.3f %.3f %.3f %.3f %.3f %d %d %d %d\n", frame, frameMs, t.milliseconds("update"),
+                 t.milliseconds("physics"), t.milliseconds("draw"), presentMs, r.quadsSubmitted, r.quadsCulled,
+                 r.drawCalls, r.textureBinds);
+}
 
 bool Program::openSurface() {
     std::string error;
@@ -345,6 +375,7 @@ void Program::applyScript(long frame) {
                 break;
             }
             case K::Screenshot: capturesThisFrame_.push_back(e.file); break;
+            case K::Level: nativeOpenLevelImpl(e.id, e.level); break;
             case K::Quit: quit_ = true; break;
         }
     }
@@ -388,6 +419,7 @@ int Program::run() {
         }
         sdlVideo_ = true;
     }
+    if (!openStats()) return 1;
     if (!openSurface()) return 1;
     installServices();
     if (o_.headless) {
@@ -399,6 +431,7 @@ int Program::run() {
     Clock::time_point last = Clock::now();
     for (long frame = 0; !quit_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
         const Clock::time_point frameStart = Clock::now();
+        engine::FrameTimings::instance().startFrame();
         if (surface_->window()) pollWindowEvents();
         if (!launched_) launchWhenSized();
         if (launched_) {
@@ -421,8 +454,14 @@ int Program::run() {
         capturesThisFrame_.clear();
         if (ended || scriptDone) quit_ = true;
 
+        const Clock::time_point presentStart = Clock::now();
+        if (!background_) surface_->present();
+        const Clock::time_point frameEnd = Clock::now();
+        if (launched_) {
+            writeStats(frame, std::chrono::duration<double, std::milli>(frameEnd - frameStart).count(),
+                       std::chrono::duration<double, std::milli>(frameEnd - presentStart).count());
+        }
         if (surface_->window()) {
-            if (!background_) surface_->present();
             if (windowDialogs_ && windowDialogs_->pending()) {
                 windowDialogs_->showPending();
                 // The boxes are modal: what was clicked or typed meanwhile is not the game's,
@@ -454,6 +493,8 @@ void Program::shutdown() {
     engine::Clock::setBackend(nullptr);
     surface_.reset();
     if (sdlVideo_) SDL_Quit();
+    if (stats_) std::fclose(stats_);
+    stats_ = nullptr;
 }
 
 }  // namespace

@@ -69,6 +69,8 @@ bool parseOptions(const std::vector<std::string>& args, Options& options, std::s
             if (!value(options.assets)) return false;
         } else if (a == "--user-dir") {
             if (!value(options.userDir)) return false;
+        } else if (a == "--stats") {
+            if (!value(options.stats)) return false;
         } else {
             error = "unknown option \"" + a + "\"";
             return false;
@@ -97,6 +99,8 @@ std::string helpText() {
   --assets DIR       read the game's pictures, sounds and levels from DIR
   --user-dir DIR     keep the saved game in DIR (default $BRAMBLESHOT_USER_DIR,
                      else $XDG_DATA_HOME/brambleshot/, else ~/.local/share/brambleshot/)
+  --stats FILE       write one line of figures per frame to FILE (times in ms,
+                     quads, draw calls, texture binds; the first line names them)
   --help             this text
 
 Input: the left mouse button is a finger; the right button, or Ctrl with the left
@@ -117,6 +121,7 @@ Blank lines and lines starting with '#' are skipped.
   TIME yes | TIME no   answers the open question dialog
   TIME context-lost    the GL context is lost and made again
   TIME screenshot FILE writes the frame to FILE as PNG
+  TIME level A L       opens level L of adventure A at once
   TIME quit            ends the run
 
 Game files: before the first scene the asset folder (--assets DIR, else

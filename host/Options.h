@@ -15,6 +15,7 @@ struct Options {
     std::string screenshot;
     std::string assets;
     std::string userDir;
+    std::string stats;  // one line of frame figures per frame goes here
     bool help = false;
 };
 

@@ -17,19 +17,21 @@ struct Grammar {
     bool id;     // takes a finger id
     bool point;  // takes X Y
     bool file;   // takes a file name
+    bool level;  // takes an adventure and a level number
 };
 
 const std::map<std::string, Grammar>& grammar() {
     using K = ScriptEvent::Kind;
     static const std::map<std::string, Grammar> g = {
-        {"down", {K::Down, true, true, false}},   {"move", {K::Move, true, true, false}},
-        {"up", {K::Up, true, true, false}},       {"cancel", {K::Cancel, false, false, false}},
-        {"tap", {K::Tap, false, true, false}},    {"back", {K::Back, false, false, false}},
-        {"pause", {K::Pause, false, false, false}}, {"resume", {K::Resume, false, false, false}},
-        {"yes", {K::Yes, false, false, false}},   {"no", {K::No, false, false, false}},
-        {"context-lost", {K::ContextLost, false, false, false}},
-        {"screenshot", {K::Screenshot, false, false, true}},
-        {"quit", {K::Quit, false, false, false}},
+        {"down", {K::Down, true, true, false, false}},   {"move", {K::Move, true, true, false, false}},
+        {"up", {K::Up, true, true, false, false}},       {"cancel", {K::Cancel, false, false, false, false}},
+        {"tap", {K::Tap, false, true, false, false}},    {"back", {K::Back, false, false, false, false}},
+        {"pause", {K::Pause, false, false, false, false}}, {"resume", {K::Resume, false, false, false, false}},
+        {"yes", {K::Yes, false, false, false, false}},   {"no", {K::No, false, false, false, false}},
+        {"context-lost", {K::ContextLost, false, false, false, false}},
+        {"screenshot", {K::Screenshot, false, false, true, false}},
+        {"level", {K::Level, false, false, false, true}},
+        {"quit", {K::Quit, false, false, false, false}},
     };
     return g;
 }
@@ -67,6 +69,9 @@ bool Script::parse(const std::string& text, std::string& error) {
         }
         if (g->second.point && !(words >> e.x >> e.y)) return fail(command + " wants X Y");
         if (g->second.file && !(words >> e.file)) return fail(command + " wants a file name");
+        if (g->second.level && (!(words >> e.id >> e.level) || e.id < 1 || e.level < 1)) {
+            return fail(command + " wants an adventure and a level number (1 or more)");
+        }
         std::string extra;
         if (words >> extra) return fail("unexpected \"" + extra + "\" after " + command);
         events_.push_back(e);

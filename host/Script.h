@@ -7,10 +7,11 @@ namespace host {
 
 struct ScriptEvent {
     enum class Kind { Down, Move, Up, Cancel, Tap, Back, Pause, Resume, Yes, No, ContextLost,
-                      Screenshot, Quit };
+                      Screenshot, Level, Quit };
     long frame = 0;  // delivered at the start of this frame (0 = the first)
     Kind kind = Kind::Back;
-    int id = 0;
+    int id = 0;          // finger id; for a level, its adventure
+    int level = 0;
     float x = 0, y = 0;  // window pixels, origin top-left
     std::string file;
     int line = 0;

@@ -2,6 +2,7 @@
 #include "level/LevelScene.h"
 
 #include "engine/Director.h"
+#include "engine/FrameTimings.h"
 #include "engine/NotificationCenter.h"
 #include "engine/Scene.h"
 #include "engine/SpriteFrameCache.h"
@@ -110,7 +111,10 @@ void LevelScene::update(float dt) {
         return;
     }
     elapsed += dt;
-    world->Step(dt, 8, 1);
+    {
+        engine::TimedSection timed("physics");
+        world->Step(dt, 8, 1);
+    }
 
     b2Vec2 squirrelPos = squirrel->body->GetPosition();
     squirrel->standingNow = false;

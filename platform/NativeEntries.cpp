@@ -9,6 +9,7 @@
 #include "engine/NotificationCenter.h"
 #include "engine/TextureCache.h"
 #include "engine/View.h"
+#include "level/LevelScene.h"
 #include "state/AppDelegate.h"
 #include "state/GameData.h"
 
@@ -77,6 +78,14 @@ void nativeTouchImpl(engine::TouchPhase phase, const std::vector<int>& ids,
 void nativeBackKeyImpl() {
     if (engine::Dialogs::questionOpen()) return;
     engine::Director::instance().handleBackKey();
+}
+
+void nativeOpenLevelImpl(int adventure, int level) {
+    if (!g_delegate) return;
+    GameData.CurrentWorld = adventure;
+    GameData.CurrentLevel = level;
+    engine::Director::instance().replace(
+        LevelScene::scene("Adventures/" + std::to_string(adventure) + "/level" + std::to_string(level)));
 }
 
 void nativePauseImpl() {

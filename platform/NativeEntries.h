@@ -44,6 +44,10 @@ void nativeTouchImpl(engine::TouchPhase phase, const std::vector<int>& ids,
 // The back key. Dropped while a question dialog is open.
 void nativeBackKeyImpl();
 
+// Opens level `level` of adventure `adventure` at once, skipping the menus (the desktop
+// host's scripts, for measuring a given level). Ignored before the launch.
+void nativeOpenLevelImpl(int adventure, int level);
+
 // The activity was paused / resumed.
 void nativePauseImpl();
 void nativeResumeImpl();

@@ -92,7 +92,7 @@ TEST_F(ParticleTest, GroupedParticlesMoveWithTheSystemFreeOnesStay) {
         ASSERT_EQ(system->particleCount(), 5u);
         system->setPosition(Vec2(200, 100));
         headless().step(0);
-        auto& commands = headless().renderer().commands();
+        const auto commands = headless().renderer().commands();
         ASSERT_EQ(commands.size(), 5u);
         float centreX = (commands[0].quad.corners[0].x + commands[0].quad.corners[2].x) / 2;
         bool grouped = type == ParticleSystem::PositionType::Grouped;

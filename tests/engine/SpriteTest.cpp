@@ -143,6 +143,8 @@ TEST_F(SpriteTest, ColourAndOpacityTintTheQuadOnly) {
     sprite->addChild(child);
     sprite->setColor({255, 128, 0});
     sprite->setOpacity(100);
+    // Far enough in that the child, at the parent's lower-left corner, is on screen too.
+    sprite->setPosition(100, 100);
     scene->addChild(sprite);
     auto quads = drawn();
     ASSERT_EQ(quads.size(), 2u);

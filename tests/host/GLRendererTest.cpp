@@ -233,9 +233,14 @@ TEST_F(GLRendererTest, ANonPowerOfTwoTextureAskedToRepeatIsClampedWithOneLogLine
     EXPECT_EQ(clampLines, 1);
 }
 
-TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
+TEST_F(GLRendererTest, ConsecutiveQuadsOfOneGLTextureAndBlendShareADrawCall) {
+    // a and b share a page; a strip that repeats, or a picture filtered otherwise, does not.
     Texture* a = solidTexture("a", kRed);
     Texture* b = solidTexture("b", kGreen);
+    Texture* strip = solidTexture("strip", kBlue);
+    strip->setParams(TexParams::linearRepeat());
+    Texture* smooth = solidTexture("smooth", kWhite);
+    smooth->setAntiAliased(true);
     struct Case {
         const char* what;
         std::function<Texture*(int)> texture;
@@ -244,8 +249,11 @@ TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
     };
     const Case cases[] = {
         {"one texture", [a](int) { return a; }, [](int) { return false; }, 1},
-        {"alternating textures", [a, b](int i) { return i % 2 ? b : a; }, [](int) { return false; }, 40},
-        {"two runs", [a, b](int i) { return i < 20 ? a : b; }, [](int) { return false; }, 2},
+        {"alternating pictures of one page", [a, b](int i) { return i % 2 ? b : a; }, [](int) { return false; }, 1},
+        {"alternating with a repeating strip", [a, strip](int i) { return i % 2 ? strip : a; },
+         [](int) { return false; }, 40},
+        {"alternating filters", [a, smooth](int i) { return i % 2 ? smooth : a; }, [](int) { return false; }, 40},
+        {"two runs", [a, strip](int i) { return i < 20 ? a : strip; }, [](int) { return false; }, 2},
         {"additive in the middle", [a](int) { return a; }, [](int i) { return i == 20; }, 3},
     };
     for (const Case& c : cases) {
@@ -261,10 +269,218 @@ TEST_F(GLRendererTest, ConsecutiveQuadsWithOneTextureAndBlendShareADrawCall) {
         EXPECT_EQ(renderer_->drawCallsLastFrame(), c.expectedCalls);
     }
     // Colour quads batch with each other too.
-    Node* layers = Node::create();
-    for (int i = 0; i < 10; ++i) layers->addChild(ColorLayer::create(kBlue, 4, 4));
-    draw(layers);
+    Node* plain = Node::create();
+    for (int i = 0; i < 10; ++i) plain->addChild(ColorLayer::create(kBlue, 4, 4));
+    draw(plain);
     EXPECT_EQ(renderer_->drawCallsLastFrame(), 1);
+    // And with the pictures of a page between them.
+    struct LayerCase {
+        const char* what;
+        uint8_t alpha;
+        int expectedCalls;
+    };
+    const LayerCase layerCases[] = {
+        {"translucent", 128, 1},
+        // The first, opaque, starts on the white texture; the rest join the page's call.
+        {"opaque", 255, 2},
+    };
+    for (const LayerCase& c : layerCases) {
+        SCOPED_TRACE(c.what);
+        Node* layers = Node::create();
+        for (int i = 0; i < 10; ++i) {
+            layers->addChild(ColorLayer::create({0, 0, 255, c.alpha}, 4, 4));
+            Sprite* s = Sprite::createWithTexture(i % 2 ? a : b);
+            s->setOpacity(c.alpha);
+            s->setPosition(8, 8);
+            layers->addChild(s);
+        }
+        draw(layers);
+        EXPECT_EQ(renderer_->drawCallsLastFrame(), c.expectedCalls);
+    }
+}
+
+TEST_F(GLRendererTest, PicturesSharingAPageNeverShowTheirNeighbours) {
+    // Red, then green, then blue: placed side by side on one page, each filtered both ways.
+    for (bool smooth : {false, true}) {
+        SCOPED_TRACE(smooth ? "linear" : "nearest");
+        Texture* red = solidTexture(smooth ? "red-l" : "red-n", kRed);
+        Texture* green = solidTexture(smooth ? "green-l" : "green-n", kGreen);
+        Texture* blue = solidTexture(smooth ? "blue-l" : "blue-n", kBlue);
+        for (Texture* t : {red, green, blue}) t->setAntiAliased(smooth);
+        Node* root = Node::create();
+        root->addChild(centredSprite(red, 0.25f));
+        root->addChild(centredSprite(blue, 0.25f));
+        Sprite* big = centredSprite(green, 12);  // 48 wide: 8..56
+        root->addChild(big);
+        draw(root);
+        EXPECT_EQ(renderer_->drawCallsLastFrame(), 1) << "all three from one page";
+        for (int i = 8; i < 56; ++i) {
+            SCOPED_TRACE(i);
+            ASSERT_TRUE(near(at(i, 8), kGreen));
+            ASSERT_TRUE(near(at(i, 55), kGreen));
+            ASSERT_TRUE(near(at(8, i), kGreen));
+            ASSERT_TRUE(near(at(55, i), kGreen));
+        }
+    }
+}
+
+TEST_F(GLRendererTest, AQuadRunningPastAClampedPictureHoldsItsEdgeTexels) {
+    // Two columns, red and green, on a page beside a blue picture; shown eight texels wide.
+    Texture* t = makeTexture("pair", 2, 1, [](uint32_t x, uint32_t) { return x == 0 ? kRed : kGreen; });
+    Node* root = Node::create();
+    root->addChild(centredSprite(solidTexture("beside", kBlue), 0.25f));
+    Sprite* s = Sprite::createWithTexture(t, Rect(0, 0, 8, 1));
+    s->setPosition(kSize / 2.f, kSize / 2.f);
+    s->setScaleX(4);
+    s->setScaleY(16);
+    root->addChild(s);
+    draw(root);
+    EXPECT_TRUE(near(at(18, 32), kRed));
+    for (int x = 22; x < 48; x += 4) EXPECT_TRUE(near(at(x, 32), kGreen)) << x;
+}
+
+TEST_F(GLRendererTest, PicturesFindRoomAsPagesFillAndShowTheirLatestTexels) {
+    // Small pages, so places are handed on and pages filled and started afresh many times.
+    renderer_ = std::make_unique<GLRenderer>(64);
+    RefPtr<Node> root = Node::create();
+    std::vector<RefPtr<Sprite>> keep;
+    for (int frame = 0; frame < 120; ++frame) {
+        SCOPED_TRACE(frame);
+        const Color4B c{uint8_t(frame * 2), uint8_t(255 - frame), uint8_t(frame % 2 * 255), 255};
+        const uint32_t side = 6 + uint32_t(frame % 7) * 3;
+        Texture* t = makeTexture("text:" + std::to_string(frame), side, side, [c](uint32_t, uint32_t) { return c; });
+        root->removeAllChildren();
+        // Some pictures stay for a while, holding places as the others come and go.
+        if (frame % 10 == 0) keep.push_back(Sprite::createWithTexture(solidTexture("kept", kWhite)));
+        for (auto& k : keep) {
+            k->setPosition(4, 4);
+            root->addChild(k.get());
+        }
+        root->addChild(centredSprite(t, 16.f / float(side)));
+        AutoreleasePool::instance().drain();
+        draw(root.get());
+        ASSERT_TRUE(near(at(32, 32), c));
+        ASSERT_TRUE(near(at(4, 4), kWhite));
+        EXPECT_LE(renderer_->pageCount(), 4u);
+        EXPECT_LE(renderer_->uploadedTextures(), keep.size() + 1);
+    }
+    root = nullptr;
+    keep.clear();
+
+    // More pictures in one frame than the pages hold: the pages start afresh once, and what
+    // finds no place draws from a texture of its own.
+    renderer_.reset();
+    renderer_ = std::make_unique<GLRenderer>(32);
+    // 16 pictures of 12 × 12 take a 16-texel place each: four pages hold fewer than that.
+    Node* many = Node::create();
+    std::vector<Color4B> colours;
+    for (int i = 0; i < 16; ++i) {
+        const Color4B c{uint8_t(i * 16), uint8_t(255 - i * 16), uint8_t(i % 2 * 255), 255};
+        colours.push_back(c);
+        Texture* t = makeTexture("many" + std::to_string(i), 12, 12, [c](uint32_t, uint32_t) { return c; });
+        Sprite* s = Sprite::createWithTexture(t);
+        s->setScale(1.f / 3);
+        s->setPosition(8.f + float(i % 4) * 16, 8.f + float(i / 4) * 16);
+        many->addChild(s);
+    }
+    for (int frame = 0; frame < 2; ++frame) {
+        draw(many);
+        for (int i = 0; i < 16; ++i) {
+            EXPECT_TRUE(near(at(8 + i % 4 * 16, 8 + i / 4 * 16), colours[size_t(i)])) << "picture " << i << " frame " << frame;
+        }
+    }
+}
+
+TEST_F(GLRendererTest, APictureCutToItsVisiblePartsLooksAsIfDrawnWhole) {
+    // An L in red on a transparent ground, 32 × 32: a column at the left, a bar at the bottom.
+    auto visible = [](uint32_t x, uint32_t y) { return x < 8 || y >= 24; };
+    Texture* ell = makeTexture("ell", 32, 32, [&](uint32_t x, uint32_t y) {
+        return visible(x, y) ? kRed : Color4B{0, 255, 0, 0};
+    });
+    for (bool smooth : {false, true}) {
+        ell->setAntiAliased(smooth);
+        for (int flips = 0; flips < 4; ++flips) {
+            const bool flipX = flips & 1, flipY = flips & 2;
+            SCOPED_TRACE(testing::Message() << "linear " << smooth << " flipX " << flipX << " flipY " << flipY);
+            // Cut (upright) and, for reference, whole (turned a full circle, so not upright).
+            std::vector<uint8_t> shown[2];
+            for (int turned = 0; turned < 2; ++turned) {
+                ColorLayer* back = ColorLayer::create(kBlue);
+                Sprite* s = centredSprite(ell, 2);  // two pixels a texel: the whole window
+                s->setFlipX(flipX);
+                s->setFlipY(flipY);
+                s->setRotation(turned ? 360.f : 0.f);
+                back->addChild(s);
+                draw(back);
+                shown[turned] = context_->readPixels();
+            }
+            for (int py = 0; py < kSize; ++py) {
+                for (int px = 0; px < kSize; ++px) {
+                    const size_t at = (size_t(py) * kSize + size_t(px)) * 4;  // top row first
+                    const Color4B cut{shown[0][at], shown[0][at + 1], shown[0][at + 2], 255};
+                    const Color4B whole{shown[1][at], shown[1][at + 1], shown[1][at + 2], 255};
+                    ASSERT_TRUE(near(cut, whole, 3)) << px << "," << py;
+                    if (smooth) continue;
+                    const uint32_t tx = uint32_t(flipX ? kSize - 1 - px : px) / 2;
+                    const uint32_t ty = uint32_t(flipY ? kSize - 1 - py : py) / 2;
+                    ASSERT_TRUE(near(cut, visible(tx, ty) ? kRed : kBlue)) << px << "," << py;
+                }
+            }
+        }
+    }
+}
+
+TEST_F(GLRendererTest, APictureChangedWithinAFrameShowsEachQuadTheTexelsOfItsTime) {
+    // On a page, and with a texture of its own (repeating).
+    for (bool repeating : {false, true}) {
+        SCOPED_TRACE(repeating ? "own texture" : "page");
+        RefPtr<Texture> t = solidTexture(repeating ? "own" : "packed", kRed);
+        if (repeating) t->setParams(TexParams::linearRepeat());
+        TexturedQuad q;
+        q.texture = t.get();
+        const Vec2 tex[4] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
+        auto place = [&](float x) {
+            const Vec2 corners[4] = {{x, 0}, {x + 16, 0}, {x + 16, 16}, {x, 16}};
+            for (int i = 0; i < 4; ++i) {
+                q.corners[i] = corners[i];
+                q.texCoords[i] = tex[i];
+            }
+        };
+        renderer_->beginFrame({kSize, kSize});
+        place(0);
+        renderer_->drawTexturedQuad(q);
+        std::vector<uint8_t> green;
+        for (int i = 0; i < 16; ++i) green.insert(green.end(), {0, 255, 0, 255});
+        t->replacePixels(4, 4, green);
+        place(32);
+        renderer_->drawTexturedQuad(q);
+        renderer_->endFrame();
+        EXPECT_TRUE(near(at(8, 8), kRed));
+        EXPECT_TRUE(near(at(40, 8), kGreen));
+    }
+}
+
+TEST_F(GLRendererTest, TheFrameCountsItsCallsAndTextureBinds) {
+    Texture* a = solidTexture("a", kRed);
+    Texture* strip = solidTexture("strip", kBlue);
+    strip->setParams(TexParams::linearRepeat());
+    Node* root = Node::create();
+    for (int i = 0; i < 6; ++i) {
+        Sprite* s = Sprite::createWithTexture(i % 3 == 2 ? strip : a);
+        s->setPosition(10, 10);
+        root->addChild(s);
+    }
+    // Off screen: counted as culled, costing no call.
+    Sprite* away = Sprite::createWithTexture(strip);
+    away->setPosition(-100, 10);
+    root->addChild(away);
+    draw(root);
+    draw(root);  // with nothing left to upload
+    const RenderStats& stats = renderer_->lastFrameStats();
+    EXPECT_EQ(stats.quadsSubmitted, 6);
+    EXPECT_EQ(stats.quadsCulled, 1);
+    EXPECT_EQ(stats.drawCalls, 4);  // a a | strip | a a | strip
+    EXPECT_EQ(stats.textureBinds, 4);
 }
 
 TEST_F(GLRendererTest, ANewContextUploadsEveryTextureAgain) {

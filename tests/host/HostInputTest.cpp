@@ -17,7 +17,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     Options o;
     std::string error;
     ASSERT_TRUE(parseOptions({"--headless", "--size", "480x320", "--frames", "300", "--script", "s.txt",
-                              "--screenshot", "out.png", "--assets", "/a", "--user-dir", "/u"},
+                              "--screenshot", "out.png", "--assets", "/a", "--user-dir", "/u", "--stats", "f.txt"},
                              o, error))
         << error;
     EXPECT_TRUE(o.headless);
@@ -28,6 +28,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     EXPECT_EQ(o.screenshot, "out.png");
     EXPECT_EQ(o.assets, "/a");
     EXPECT_EQ(o.userDir, "/u");
+    EXPECT_EQ(o.stats, "f.txt");
 
     Options defaults;
     ASSERT_TRUE(parseOptions({}, defaults, error));
@@ -39,7 +40,7 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
     const std::vector<std::vector<std::string>> bad = {
         {"--size", "0x640"},  {"--size", "960x0"},  {"--size", "960"},    {"--size", "-5x3"},
         {"--size", "9x9x9"},  {"--size"},           {"--frames", "ten"},  {"--frames", "-1"},
-        {"--wat"},            {"--no-render"},      {"--headless", "--no-render", "--screenshot", "x.png"},
+        {"--wat"},            {"--no-render"},      {"--stats"},      {"--headless", "--no-render", "--screenshot", "x.png"},
     };
     for (const auto& args : bad) {
         Options bo;
@@ -52,8 +53,8 @@ TEST(HostOptions, ParsesEveryOptionAndRejectsBadValues) {
 TEST(HostOptions, HelpNamesEveryOptionAndScriptCommand) {
     const std::string help = helpText();
     for (const char* word : {"--size", "--headless", "--no-render", "--frames", "--script",
-                             "--screenshot", "--assets", "--user-dir", "--help", " down ", " move ",
-                             " up ", " tap ", " back", " pause", " resume", " yes", "context-lost",
+                             "--screenshot", "--assets", "--user-dir", "--stats", "--help", " down ", " move ",
+                             " up ", " tap ", " back", " pause", " resume", " yes", "context-lost", " level ",
                              " quit"}) {
         EXPECT_NE(help.find(word), std::string::npos) << word;
     }
@@ -70,11 +71,12 @@ TEST(HostScript, ReadsTimedEventsInTimeOrder) {
                         "  2 tap 50.5 60\n"
                         "2 screenshot shot.png\n"
                         "3 yes\n"
+                        "3 level 6 180\n"
                         "3 quit\n",
                         error))
         << error;
     const auto& e = s.events();
-    ASSERT_EQ(e.size(), 7u);
+    ASSERT_EQ(e.size(), 8u);
     EXPECT_EQ(e[0].kind, ScriptEvent::Kind::Down);
     EXPECT_EQ(e[0].frame, 30);
     EXPECT_EQ(e[0].x, 100);
@@ -85,11 +87,14 @@ TEST(HostScript, ReadsTimedEventsInTimeOrder) {
     EXPECT_EQ(e[3].kind, ScriptEvent::Kind::Tap);
     EXPECT_FLOAT_EQ(e[3].x, 50.5f);
     EXPECT_EQ(e[4].file, "shot.png");
-    EXPECT_EQ(e[6].kind, ScriptEvent::Kind::Quit);
+    EXPECT_EQ(e[6].kind, ScriptEvent::Kind::Level);
+    EXPECT_EQ(e[6].id, 6);
+    EXPECT_EQ(e[6].level, 180);
+    EXPECT_EQ(e[7].kind, ScriptEvent::Kind::Quit);
 
     EXPECT_TRUE(s.take(29).empty());
     EXPECT_EQ(s.take(30).size(), 2u);
-    EXPECT_EQ(s.take(1000).size(), 5u);
+    EXPECT_EQ(s.take(1000).size(), 6u);
     EXPECT_TRUE(s.finished());
 }
 
@@ -102,6 +107,9 @@ TEST(HostScript, ABadLineIsReportedWithItsNumber) {
         {"-1 back\n", "time"},
         {"1 back now\n", "unexpected"},
         {"1 screenshot\n", "file name"},
+        {"1 level 6\n", "level number"},
+        {"1 level 0 3\n", "level number"},
+        {"1 level six 3\n", "level number"},
         {"1\n", "command"},
     };
     for (const auto& [text, expected] : cases) {

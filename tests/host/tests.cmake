@@ -80,6 +80,12 @@ if(TARGET brambleshot)
         ${HOST_PROGRAM} --headless --size 480x320 --script ${CMAKE_CURRENT_LIST_DIR}/data/run.script
         --screenshot ${HOST_RUNS}/scripted.png --user-dir ${HOST_RUNS}/user-script)
     set_tests_properties(host_headless_screenshot host_headless_script PROPERTIES ENVIRONMENT "CI=1")
+    # One line of figures per frame after a header naming them, ten figures a line; draw
+    # calls in some, and, once the script has opened a level, its physics step.
+    add_test(NAME host_headless_stats
+      COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\" && rm -f \"$2\" && \"$1\" --headless --size 480x320 --script \"$4\" --stats \"$2\" --user-dir \"$3\" && test $(wc -l < \"$2\") -gt 60 && head -1 \"$2\" | grep -q '^frame frame_ms update_ms physics_ms draw_ms present_ms quads culled draw_calls texture_binds$' && awk 'NR > 1 && (NF != 10 || $7 < 0 || $9 < 0) { bad = 1 } NR > 1 && $9 > 0 { drew = 1 } NR > 1 && $4 > 0 { stepped = 1 } END { exit bad || !drew || !stepped }' \"$2\""
+        sh ${HOST_PROGRAM} ${HOST_RUNS}/stats.txt ${HOST_RUNS}/user-stats ${CMAKE_CURRENT_LIST_DIR}/data/open_level.script)
+    set_tests_properties(host_headless_stats PROPERTIES ENVIRONMENT "CI=1")
   endif()
   # Without a display and without --headless: one line, and a failure status.
   add_test(NAME host_without_display
