@@ -2,6 +2,7 @@
 
 #include "tools/checker/LevelRules.h"
 #include "tools/gen/Art.h"
+#include "tools/gen/content_Routes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -123,6 +124,15 @@ bool isEgg(Kind k) { return k >= Kind::EggBlack && k <= Kind::EggTan; }
 const char* const kBranches[] = {"branch1.png", "branch2.png", "branch3.png", "branch4.png", "branch5.png",
                                  "branch6.png", "branch7.png", "branch8.png", "branch9.png", "branch10.png"};
 
+// One generated level: its file and the way through it.
+struct Built {
+    std::string xml;
+    route::LevelRoute route;
+};
+
+std::string keyAt(double cx, double s);
+std::string goldenAt(double cx, double s);
+
 // One level under construction: the world first, then what stands in it.
 class Builder {
 public:
@@ -181,7 +191,29 @@ public:
     void thing(const std::string& line) { things_.push_back(line); }
     int startX() const { return startX_; }
 
-    // Marks every spot the squirrel can reach from the ground at its start.
+    // A key or the golden acorn resting on spot `spot` at x, for the route.
+    void target(int spot, double x, route::Purpose purpose) { targets_.push_back({spot, x, purpose}); }
+    void key(int spot, double cx) { thing(keyAt(cx, spots_[spot].y)); target(spot, cx, route::Purpose::Key); }
+    void golden(int spot, double cx) { thing(goldenAt(cx, spots_[spot].y)); target(spot, cx, route::Purpose::Golden); }
+
+    std::vector<route::Surface> surfaces() const
+    {
+        std::vector<route::Surface> out;
+        for (size_t i = 0; i < spots_.size(); ++i)
+            out.push_back({int(i), spots_[i].x1, spots_[i].x2, spots_[i].y});
+        return out;
+    }
+
+    // The file and its route; nothing when a target lies beyond route jumps.
+    Built build() const
+    {
+        Built out;
+        if (planRoute(number_, surfaces(), 0, startX_, targets_, out.route))
+            out.xml = finish();
+        return out;
+    }
+
+    // Marks every spot the squirrel can reach from the ground at its start by route jumps.
     void markReachable()
     {
         for (Spot& s : spots_)
@@ -194,8 +226,7 @@ public:
             for (size_t j = 0; j < spots_.size(); ++j) {
                 if (spots_[j].reachable)
                     continue;
-                double gap = std::max({0.0, spots_[j].x1 - spots_[i].x2, spots_[i].x1 - spots_[j].x2});
-                if (gap <= kMaxGap && spots_[j].y - spots_[i].y <= kMaxRise) {
+                if (routeJump({0, spots_[i].x1, spots_[i].x2, spots_[i].y}, {0, spots_[j].x1, spots_[j].x2, spots_[j].y})) {
                     spots_[j].reachable = true;
                     todo.push_back(j);
                 }
@@ -228,6 +259,7 @@ private:
     std::vector<std::string> world_;
     std::vector<std::string> things_;
     std::vector<Spot> spots_;
+    std::vector<RouteTarget> targets_;
 };
 
 // Resting placements on a surface s (design rules of the level layout).
@@ -306,7 +338,7 @@ double claim(Spot& s, double need, Prng& r, double minX = -1e9, double maxX = 1e
 }
 
 // The tutorial, as its scripted demo expects: walk right along open ground, then jump.
-std::string tutorialWalk(uint64_t seed)
+Built tutorialWalk(uint64_t seed)
 {
     Builder b(0, seed);
     b.setSize(1280, 720);
@@ -320,13 +352,13 @@ std::string tutorialWalk(uint64_t seed)
     int high = b.branchOnTrunk(1000, 350, "branch3.png", true);  // x 750-990
     b.thing(acornAt(620, b.spots()[low].y, 0));
     b.thing(acornAt(820, b.spots()[high].y, 15));
-    b.thing(keyAt(710, b.spots()[low].y));
-    b.thing(goldenAt(930, b.spots()[high].y));
-    return b.finish();
+    b.key(low, 710);
+    b.golden(high, 930);
+    return b.build();
 }
 
 // Two demo throws pass through the blue bird's patrol.
-std::string tutorialThrow(uint64_t seed)
+Built tutorialThrow(uint64_t seed)
 {
     Builder b(1, seed);
     b.setSize(1280, 720);
@@ -340,12 +372,12 @@ std::string tutorialThrow(uint64_t seed)
     b.thing(acornAt(600, kFloor, 0));
     b.thing(acornAt(900, b.spots()[low].y, 10));
     b.thing(acornAt(640, b.spots()[high].y, 0));
-    b.thing(goldenAt(700, b.spots()[high].y));
-    return b.finish();
+    b.golden(high, 700);
+    return b.build();
 }
 
 // Three demo throws hit a hive hanging low under a branch.
-std::string tutorialHive(uint64_t seed)
+Built tutorialHive(uint64_t seed)
 {
     Builder b(2, seed);
     b.setSize(1280, 720);
@@ -362,8 +394,8 @@ std::string tutorialHive(uint64_t seed)
     b.thing(acornAt(520, kFloor, 0));
     b.thing(acornAt(800, b.spots()[low].y, 0));
     b.thing(acornAt(600, b.spots()[high].y, 20));
-    b.thing(goldenAt(520, b.spots()[high].y));
-    return b.finish();
+    b.golden(high, 520);
+    return b.build();
 }
 
 Kind pickKind(const std::vector<Weighted>& theme, double difficulty, Prng& r)
@@ -405,7 +437,7 @@ bool farFromStart(const Builder& b, double x, double y)
     return std::hypot(x - b.startX(), y - kStartY) > 150;
 }
 
-std::string generatedLevel(int number, uint64_t seed)
+Built generatedLevel(int number, uint64_t seed)
 {
     const int adventure = (number - 1) / 30 + 1;
     const int index = (number - 1) % 30 + 1;
@@ -487,7 +519,7 @@ std::string generatedLevel(int number, uint64_t seed)
         return ka != kc ? ka < kc : a < c;
     });
     if (reachable.empty())
-        return "";
+        return {};
     auto pickByDifficulty = [&](double bias) {
         double t = std::clamp(bias + r.real(-0.15, 0.15), 0.0, 1.0);
         return reachable[std::min(reachable.size() - 1, size_t(t * double(reachable.size() - 1) + 0.5))];
@@ -499,18 +531,18 @@ std::string generatedLevel(int number, uint64_t seed)
         Spot& s = b.spots()[si];
         double cx = claim(s, 50, r);
         if (cx < 0)
-            return "";
-        b.thing(goldenAt(cx, s.y));
+            return {};
+        b.golden(si, cx);
     }
     int keys = index <= 3 ? 0 : d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
     if (keys > 0 && r.chance(0.2))
         --keys;
     for (int k = 0; k < keys; ++k) {
         for (int attempt = 0; attempt < 8; ++attempt) {
-            Spot& s = b.spots()[pickByDifficulty(0.2 + 0.7 * d)];
-            double cx = claim(s, 30, r);
+            const int si = pickByDifficulty(0.2 + 0.7 * d);
+            double cx = claim(b.spots()[si], 30, r);
             if (cx >= 0) {
-                b.thing(keyAt(cx, s.y));
+                b.key(si, cx);
                 break;
             }
         }
@@ -599,8 +631,8 @@ std::string generatedLevel(int number, uint64_t seed)
         ++made;
     }
     if (made < enemies)
-        return "";
-    return b.finish();
+        return {};
+    return b.build();
 }
 
 } // namespace
@@ -611,7 +643,7 @@ std::string levelPath(int number)
     return "Adventures/" + std::to_string(adventure) + "/level" + std::to_string(number) + ".xml";
 }
 
-std::string levelXml(int number, uint64_t seed)
+LevelFile levelFile(int number, uint64_t seed)
 {
     levelcheck::Options options;
     options.expectedNumber = number;
@@ -627,34 +659,43 @@ std::string levelXml(int number, uint64_t seed)
             return artPictureSize(name, pw, ph) ? "" : "the art generator's pictures";
         };
     // A level that fails its own check is drawn again from the next seed.
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
         uint64_t s = mixSeed(seed, uint64_t(number), uint64_t(attempt));
-        std::string xml = number == 0 ? tutorialWalk(s) : number == 1 ? tutorialThrow(s) : number == 2 ? tutorialHive(s) : generatedLevel(number, s);
-        if (xml.empty())
+        Built built = number == 0 ? tutorialWalk(s) : number == 1 ? tutorialThrow(s) : number == 2 ? tutorialHive(s) : generatedLevel(number, s);
+        if (built.xml.empty()) {
+            if (number <= 2) {
+                logLine(levelPath(number) + ": no route to every key and the golden acorn");
+                return {};
+            }
             continue;
-        auto faults = levelcheck::checkLevel(xml, levelPath(number), options);
+        }
+        auto faults = levelcheck::checkLevel(built.xml, levelPath(number), options);
         if (faults.empty())
-            return xml;
-        if (number <= 2 || attempt == 39)
+            return {built.xml, route::formatRoute(built.route)};
+        if (number <= 2 || attempt == 59)
             for (const auto& f : faults)
                 logLine(levelPath(number) + ":" + std::to_string(f.line) + ": " + f.message);
         if (number <= 2)
-            return "";
+            return {};
     }
-    return "";
+    return {};
 }
 
-int writeLevels(const OutputFolder& out, uint64_t seed)
+std::string levelXml(int number, uint64_t seed) { return levelFile(number, seed).xml; }
+
+int writeLevels(const OutputFolder& out, uint64_t seed, const OutputFolder* routes)
 {
     int errors = 0;
     for (int n = 0; n <= 180; ++n) {
-        std::string xml = levelXml(n, seed);
-        if (xml.empty()) {
+        LevelFile file = levelFile(n, seed);
+        if (file.xml.empty()) {
             logLine("no valid layout for level " + std::to_string(n));
             ++errors;
             continue;
         }
-        errors += out.write(levelPath(n), xml) ? 0 : 1;
+        errors += out.write(levelPath(n), file.xml) ? 0 : 1;
+        if (routes)
+            errors += routes->write(route::routeFileName(n), file.route) ? 0 : 1;
     }
     return errors;
 }

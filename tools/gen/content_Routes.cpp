@@ -1,0 +1,105 @@
+#include "tools/gen/content_Routes.h"
+
+#include <algorithm>
+#include <cmath>
+#include <deque>
+#include <limits>
+
+namespace content {
+namespace {
+
+double gapBetween(const route::Surface& a, const route::Surface& b)
+{
+    return std::max({0.0, b.x1 - a.x2, a.x1 - b.x2});
+}
+
+// Where to stand on `on` on the way towards `toward`: its nearest point, kept off the ends.
+double nearestPlace(const route::Surface& on, const route::Surface& toward)
+{
+    const double margin = std::min(30.0, on.x2 - on.x1 < 60 ? (on.x2 - on.x1) / 2 : 30.0);
+    const double lo = on.x1 + margin, hi = on.x2 - margin;
+    const double want = (std::max(on.x1, toward.x1) + std::min(on.x2, toward.x2)) / 2;
+    return std::clamp(want, lo, std::max(lo, hi));
+}
+
+// Fewest jumps from `from` to every surface; -1 where none leads.
+std::vector<int> previousOnPath(const std::vector<route::Surface>& s, int from)
+{
+    std::vector<int> prev(s.size(), -2);
+    std::deque<int> todo{from};
+    prev[from] = -1;
+    while (!todo.empty()) {
+        int i = todo.front();
+        todo.pop_front();
+        for (size_t j = 0; j < s.size(); ++j)
+            if (prev[j] == -2 && routeJump(s[i], s[j])) {
+                prev[j] = i;
+                todo.push_back(int(j));
+            }
+    }
+    return prev;
+}
+
+} // namespace
+
+bool routeJump(const route::Surface& from, const route::Surface& to)
+{
+    return gapBetween(from, to) <= kRouteGap && to.y - from.y <= kRouteRise;
+}
+
+std::vector<bool> routeReachable(const std::vector<route::Surface>& surfaces, int startSurface)
+{
+    std::vector<int> prev = previousOnPath(surfaces, startSurface);
+    std::vector<bool> out(surfaces.size());
+    for (size_t i = 0; i < surfaces.size(); ++i)
+        out[i] = prev[i] != -2;
+    return out;
+}
+
+bool planRoute(int level, const std::vector<route::Surface>& surfaces, int startSurface, double startX,
+               const std::vector<RouteTarget>& targets, route::LevelRoute& out)
+{
+    out = route::LevelRoute();
+    out.level = level;
+    out.surfaces = surfaces;
+    int at = startSurface;
+    double x = startX;
+    std::vector<RouteTarget> keys, golden;
+    for (const RouteTarget& t : targets)
+        (t.purpose == route::Purpose::Golden ? golden : keys).push_back(t);
+    if (golden.size() != 1)
+        return false;
+    while (!keys.empty() || !golden.empty()) {
+        std::vector<int> prev = previousOnPath(surfaces, at);
+        // The nearest key by jumps, then by walking; the golden acorn once every key is in.
+        std::vector<RouteTarget>& pool = keys.empty() ? golden : keys;
+        size_t best = pool.size();
+        double bestCost = std::numeric_limits<double>::max();
+        for (size_t k = 0; k < pool.size(); ++k) {
+            if (prev[pool[k].surface] == -2)
+                return false;
+            int jumps = 0;
+            for (int i = pool[k].surface; prev[i] >= 0; i = prev[i])
+                ++jumps;
+            double cost = jumps * 1000.0 + std::fabs(pool[k].x - x);
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = k;
+            }
+        }
+        const RouteTarget t = pool[best];
+        pool.erase(pool.begin() + long(best));
+        std::vector<int> path;
+        for (int i = t.surface; i >= 0 && i != at; i = prev[i])
+            path.push_back(i);
+        std::reverse(path.begin(), path.end());
+        for (size_t k = 0; k + 1 < path.size(); ++k)
+            out.stops.push_back({surfaces[path[k]].id, nearestPlace(surfaces[path[k]], surfaces[path[k + 1]]), route::Purpose::Pass});
+        out.stops.push_back({surfaces[t.surface].id, t.x, t.purpose});
+        at = t.surface;
+        x = t.x;
+    }
+    return true;
+}
+
+} // namespace content

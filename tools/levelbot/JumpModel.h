@@ -1,0 +1,43 @@
+// The squirrel's ground jump as the game's rules make it fly: the release point's velocity,
+// the angle table, gravity, the air drag near the release x and the branches becoming solid
+// again on the way down. The level bot ranks release points with it before trying them.
+#pragma once
+
+#include <vector>
+
+namespace levelbot {
+
+struct Point {
+    double x = 0, y = 0;
+};
+
+// A walkable top in level points.
+struct Ledge {
+    double x1 = 0, x2 = 0, y = 0;
+};
+
+struct Landing {
+    int ledge = -1;  // index into the ledges, -1 when the flight found none
+    double x = 0;    // body centre where it came down
+    int frames = 0;
+};
+
+class JumpModel {
+public:
+    JumpModel(std::vector<Ledge> ledges, double levelWidth);
+
+    // Where a squirrel standing with its body centre at `centre` lands after a release at `tap`.
+    Landing predict(Point centre, Point tap) const;
+
+    const std::vector<Ledge>& ledges() const { return ledges_; }
+
+private:
+    std::vector<Ledge> ledges_;
+    double levelWidth_;
+};
+
+// The factor the jump's horizontal speed gets for the release direction A (degrees, 0 straight
+// down, 180 straight up); `farBelow`: the release is more than 1.2 m below the squirrel.
+double angleFactor(double a, bool farBelow);
+
+} // namespace levelbot

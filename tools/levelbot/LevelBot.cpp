@@ -1,0 +1,403 @@
+#include "tools/levelbot/LevelBot.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <optional>
+
+#include "entities/Squirrel.h"
+#include "level/LevelScene.h"
+
+namespace levelbot {
+namespace {
+
+constexpr double kStandHeight = 0.19 * 40;  // body centre above its surface
+constexpr double kDt = 1.0 / 60;
+// Release points per jump tried before the same ones are tried after a pause.
+constexpr int kPlansPerPause = 6;
+constexpr int kPauses = 3;
+
+double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
+
+} // namespace
+
+LevelBot::LevelBot(BotSession& session, route::LevelRoute route, BotOptions options)
+    : session_(session), route_(std::move(route)), options_(options)
+{
+}
+
+LevelResult LevelBot::play()
+{
+    LevelResult result;
+    result.level = route_.level;
+    choices_.clear();
+    for (int attempt = 1; attempt <= options_.maxAttempts; ++attempt) {
+        result.attempts = attempt;
+        failedJump_ = -1;
+        const Outcome outcome = playOnce(result);
+        result.simulated += session_.frames();
+        result.frames = session_.frames();
+        result.keys = session_.keysFound();
+        result.keysTotal = session_.keysTotal();
+        result.killed = session_.enemiesKilled();
+        result.enemies = session_.enemyCount();
+        if (outcome == Outcome::Won) {
+            result.won = true;
+            result.note.clear();
+            return result;
+        }
+        // The jump that went wrong gets its next choice; the ones before it stay as they were.
+        const int j = failedJump_ >= 0 ? failedJump_ : int(jump_);
+        if (size_t(j) >= choices_.size())
+            choices_.resize(size_t(j) + 1, 0);
+        if (++choices_[size_t(j)] >= kPlansPerPause * kPauses) {
+            result.note = "jump " + std::to_string(j + 1) + " of the route never landed";
+            return result;
+        }
+        if (outcome == Outcome::Lost)
+            result.note = "the squirrel was lost";
+        else if (outcome == Outcome::Stuck)
+            result.note = "stuck";
+        else
+            result.note = "jump " + std::to_string(j + 1) + " missed";
+    }
+    return result;
+}
+
+LevelBot::Outcome LevelBot::playOnce(LevelResult& result)
+{
+    jump_ = 0;
+    if (!session_.start(route_.level))
+        return Outcome::Stuck;
+    // The teaching demo plays the squirrel first; the player's touches count only after it.
+    for (int i = 0; i < 60 * 20 && session_.level() && session_.level()->instructionShowing; ++i)
+        session_.step();
+    if (!settle(600))
+        return session_.lost() ? Outcome::Lost : Outcome::Stuck;
+    ledges_ = session_.ledges();
+    ledgeOf_.assign(route_.surfaces.size(), -1);
+    for (size_t i = 0; i < route_.surfaces.size(); ++i) {
+        const route::Surface& s = route_.surfaces[i];
+        double bestOverlap = -1;
+        for (size_t k = 0; k < ledges_.size(); ++k) {
+            const Ledge& l = ledges_[k];
+            const double overlap = std::min(l.x2, s.x2) - std::max(l.x1, s.x1);
+            if (std::fabs(l.y - s.y) < 3 && overlap > bestOverlap) {
+                bestOverlap = overlap;
+                ledgeOf_[i] = int(k);
+            }
+        }
+    }
+    if (options_.throwAtEnemies)
+        throwAtFoes(result);
+    for (const route::Stop& stop : route_.stops) {
+        int to = -1;
+        for (size_t i = 0; i < route_.surfaces.size(); ++i)
+            if (route_.surfaces[i].id == stop.surface)
+                to = ledgeOf_[i];
+        if (to < 0)
+            return Outcome::Stuck;
+        if (ledgeUnderSquirrel() != to) {
+            if (jump_ >= choices_.size())
+                choices_.resize(jump_ + 1, 0);
+            const bool landed = jumpTo(to, stop.x, choices_[jump_]);
+            if (session_.won())
+                return Outcome::Won;
+            if (session_.lost())
+                return Outcome::Lost;
+            if (!landed) {
+                failedJump_ = int(jump_);
+                return Outcome::Missed;
+            }
+            ++jump_;
+        }
+        if (options_.throwAtEnemies)
+            throwAtFoes(result);
+        if (session_.lost())
+            return Outcome::Lost;
+        if (stop.purpose != route::Purpose::Pass) {
+            const int keysBefore = session_.keysFound();
+            walkTo(stop.x);
+            for (int i = 0; i < 90 && !session_.won() && !session_.lost(); ++i) {
+                if (stop.purpose == route::Purpose::Key && session_.keysFound() > keysBefore)
+                    break;
+                session_.step();
+            }
+            if (session_.won())
+                return Outcome::Won;
+            if (session_.lost())
+                return Outcome::Lost;
+            if (ledgeUnderSquirrel() != to) {
+                // Knocked off on the way: this stop's jump is done again with another choice.
+                failedJump_ = jump_ > 0 ? int(jump_) - 1 : 0;
+                return Outcome::Missed;
+            }
+        }
+    }
+    for (int i = 0; i < 60 && !session_.won(); ++i)
+        session_.step();
+    return session_.won() ? Outcome::Won : Outcome::Stuck;
+}
+
+bool LevelBot::settle(int maxFrames)
+{
+    int still = 0;
+    for (int i = 0; i < maxFrames; ++i) {
+        if (session_.won() || session_.lost())
+            return false;
+        session_.step();
+        const Point v = session_.velocity();
+        still = session_.standing() && std::fabs(v.x) < 0.05 && std::fabs(v.y) < 0.05 ? still + 1 : 0;
+        if (still >= 6)
+            return true;
+    }
+    return false;
+}
+
+int LevelBot::ledgeUnderSquirrel() const
+{
+    const Point c = session_.centre();
+    int best = -1;
+    for (size_t i = 0; i < ledges_.size(); ++i) {
+        const Ledge& l = ledges_[i];
+        if (c.x < l.x1 - 18 || c.x > l.x2 + 18 || std::fabs(c.y - kStandHeight - l.y) > 5)
+            continue;
+        if (best < 0 || l.y > ledges_[best].y)
+            best = int(i);
+    }
+    return best;
+}
+
+bool LevelBot::walkTo(double x)
+{
+    const int on = ledgeUnderSquirrel();
+    if (on > 0)
+        x = clampTo(x, ledges_[on].x1 + 14, ledges_[on].x2 - 14);
+    if (std::fabs(session_.centre().x - x) < 8)
+        return true;
+    // The finger stays well above the squirrel so that it never starts an aim.
+    auto finger = [&] {
+        Point w = session_.toWindow({x, session_.centre().y + 90});
+        w.x = clampTo(w.x, 6, kWindowWidth - 6);
+        w.y = clampTo(w.y, kTouchFloor + 2, kWindowHeight - 6);
+        return w;
+    };
+    Point w = finger();
+    session_.touch(engine::TouchPhase::Began, w);
+    const int limit = int(std::fabs(session_.centre().x - x) / 3) + 90;
+    int held = 0;
+    for (; held < limit; ++held) {
+        session_.step();
+        if (session_.won() || session_.lost())
+            break;
+        w = finger();
+        session_.touch(engine::TouchPhase::Moved, w);
+        if (held >= 12 && std::fabs(session_.centre().x - x) < 9)
+            break;
+    }
+    // A release before the walk has started would jump.
+    for (; held < 12 && !session_.won() && !session_.lost(); ++held)
+        session_.step();
+    session_.touch(engine::TouchPhase::Ended, w);
+    settle(120);
+    return std::fabs(session_.centre().x - x) < 12;
+}
+
+Point LevelBot::camera(Point c) const
+{
+    const double w = session_.levelWidth(), h = session_.levelHeight();
+    double x = std::trunc(kWindowWidth / 2 - c.x), y = std::trunc(kWindowHeight / 2 - c.y);
+    x = std::min(0.0, std::max(x, std::trunc(kWindowWidth - w)));
+    y = std::min(0.0, std::max(y, std::trunc(kWindowHeight - h)));
+    return {x, y};
+}
+
+double LevelBot::tapScore(Point centre, Point tap, int to, double wantX) const
+{
+    const JumpModel model(ledges_, session_.levelWidth());
+    const Ledge& t = ledges_[to];
+    const double margin = std::min(30.0, (t.x2 - t.x1) / 3);
+    auto good = [&](Point p) {
+        Landing l = model.predict(centre, p);
+        return l.ledge == to && l.x >= t.x1 + margin && l.x <= t.x2 - margin ? std::optional<double>(l.x) : std::nullopt;
+    };
+    auto landX = good(tap);
+    if (!landX)
+        return -1;
+    double score = std::fabs(*landX - wantX) * 0.03;
+    // Release points whose neighbours land too are the ones a small error does not spoil.
+    for (Point d : {Point{6, 0}, Point{-6, 0}, Point{0, 6}, Point{0, -6}})
+        if (!good({tap.x + d.x, tap.y + d.y}))
+            score += 12;
+    return score;
+}
+
+std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) const
+{
+    std::vector<Plan> out;
+    if (from < 0)
+        return out;
+    const Ledge& f = ledges_[from];
+    const Ledge& t = ledges_[to];
+    const Point now = session_.centre();
+    Squirrel* s = session_.squirrel();
+    const double aimRadius = s && s->aimRing ? 1.25 * 0.75 * s->aimRing->contentSize().width : 60;
+    std::vector<double> takeoffs{now.x};
+    const double near = clampTo((std::max(f.x1, t.x1) + std::min(f.x2, t.x2)) / 2, f.x1 + 20, f.x2 - 20);
+    for (double dx = 0; dx <= 360; dx += 24)
+        for (double x : {near - dx, near + dx})
+            if (x >= f.x1 + 20 && x <= f.x2 - 20 && (from == 0 ? std::fabs(x - near) <= 360 : true))
+                takeoffs.push_back(x);
+    const JumpModel model(ledges_, session_.levelWidth());
+    for (double x : takeoffs) {
+        const Point c{x, f.y + kStandHeight};
+        const Point cam = camera(c);
+        for (double wy = kTouchFloor + 2; wy <= kWindowHeight - 6; wy += 8)
+            for (double wx = 6; wx <= kWindowWidth - 6; wx += 8) {
+                const Point tap{wx - cam.x, wy - cam.y};
+                if (std::hypot(tap.x - c.x, tap.y - c.y) < aimRadius + 14)
+                    continue;
+                const double score = tapScore(c, tap, to, wantX);
+                if (score < 0)
+                    continue;
+                out.push_back({x, {tap.x - c.x, tap.y - c.y}, score + std::fabs(x - now.x) * 0.02});
+            }
+    }
+    std::sort(out.begin(), out.end(), [](const Plan& a, const Plan& b) { return a.score < b.score; });
+    // Alternatives that differ: another take-off place or a clearly other release point.
+    std::vector<Plan> distinct;
+    for (const Plan& p : out) {
+        bool same = false;
+        for (const Plan& q : distinct)
+            same = same || (std::fabs(p.takeoff - q.takeoff) < 20 && std::hypot(p.offset.x - q.offset.x, p.offset.y - q.offset.y) < 20);
+        if (!same)
+            distinct.push_back(p);
+        if (distinct.size() >= size_t(kPlansPerPause))
+            break;
+    }
+    return distinct;
+}
+
+bool LevelBot::jumpTo(int to, double wantX, int choice)
+{
+    const int from = ledgeUnderSquirrel();
+    std::vector<Plan> ranked = plans(from, to, wantX);
+    if (ranked.empty())
+        return false;
+    const Plan plan = ranked[size_t(choice % kPlansPerPause) % ranked.size()];
+    walkTo(plan.takeoff);
+    if (session_.won() || session_.lost())
+        return false;
+    session_.step((choice / kPlansPerPause) * 50);
+    if (!settle(120) && (session_.won() || session_.lost()))
+        return false;
+    // From where the squirrel really stands: the release point nearest the plan that the
+    // model still lands on the ledge.
+    const Point c = session_.centre();
+    Point best{c.x + plan.offset.x, c.y + plan.offset.y};
+    double bestCost = 1e18;
+    for (double dy = -24; dy <= 24; dy += 4)
+        for (double dx = -24; dx <= 24; dx += 4) {
+            const Point tap{c.x + plan.offset.x + dx, c.y + plan.offset.y + dy};
+            if (!BotSession::touchable(session_.toWindow(tap)))
+                continue;
+            const double score = tapScore(c, tap, to, wantX);
+            if (score < 0)
+                continue;
+            const double cost = score + std::hypot(dx, dy) * 0.1;
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = tap;
+            }
+        }
+    const Point w = session_.toWindow(best);
+    session_.touch(engine::TouchPhase::Began, w);
+    session_.touch(engine::TouchPhase::Ended, w);
+    session_.step(3);
+    settle(360);
+    return ledgeUnderSquirrel() == to;
+}
+
+void LevelBot::throwAtFoes(LevelResult&)
+{
+    // Every living enemy in reach, nearest first, a few throws each.
+    for (int round = 0; round < 8 && session_.ammo() > 0; ++round) {
+        if (!session_.standing() || session_.won() || session_.lost())
+            return;
+        const Point c = session_.centre();
+        std::vector<Foe> foes = session_.foes();
+        std::sort(foes.begin(), foes.end(), [&](const Foe& a, const Foe& b) {
+            return std::hypot(a.at.x - c.x, a.at.y - c.y) < std::hypot(b.at.x - c.x, b.at.y - c.y);
+        });
+        bool threw = false;
+        for (const Foe& f : foes) {
+            if (!f.alive || std::fabs(f.at.x - c.x) > 420 || std::fabs(f.at.y - c.y) > 300)
+                continue;
+            threw = throwAt(f);
+            if (threw)
+                break;
+        }
+        if (!threw)
+            return;
+        settle(120);
+    }
+}
+
+bool LevelBot::throwAt(const Foe& foe)
+{
+    // The enemy's pace over a few frames gives the lead.
+    const Point p0 = foe.at;
+    session_.step(4);
+    std::vector<Foe> now = session_.foes();
+    auto same = std::find_if(now.begin(), now.end(), [&](const Foe& f) { return f.entity == foe.entity; });
+    if (same == now.end() || !same->alive || session_.lost())
+        return false;
+    const Point p1 = same->at;
+    const Point pace{(p1.x - p0.x) / 4, (p1.y - p0.y) / 4};
+    const Point c = session_.centre();
+    Squirrel* s = session_.squirrel();
+    const double wr = s && s->aimRing ? s->aimRing->contentSize().width : 80;
+    for (int frames = 10; frames <= 70; frames += 4) {
+        const double t = frames * kDt;
+        const Point at{p1.x + pace.x * (frames + 2), p1.y + pace.y * (frames + 2)};
+        // The acorn leaves from the aim ring's edge toward the release point; close enough.
+        const double dx = (at.x - c.x) / 32, dy = (at.y - c.y) / 32;
+        const double vx = dx / t, vy = (dy + 0.5 * 29 * t * t) / t;
+        const Point offset{vx / 5 * 32, (vy > 0 ? vy / 1.1 : vy / 0.9) / 5 * 32};
+        if (std::hypot(offset.x, offset.y) < std::max(70.0, 0.3 * wr + 10))
+            continue;
+        const Point release{c.x + offset.x, c.y + offset.y};
+        const Point w = session_.toWindow(release);
+        if (!BotSession::touchable(w))
+            continue;
+        const int healthBefore = same->health;
+        session_.touch(engine::TouchPhase::Began, session_.toWindow(c));
+        session_.step();
+        session_.touch(engine::TouchPhase::Moved, w);
+        session_.step();
+        session_.touch(engine::TouchPhase::Ended, w);
+        for (int i = 0; i < frames + 30; ++i) {
+            session_.step();
+            if (session_.lost())
+                return true;
+            for (const Foe& f : session_.foes())
+                if (f.entity == foe.entity && (f.health < healthBefore || !f.alive))
+                    return true;
+        }
+        return true;
+    }
+    return false;
+}
+
+std::string formatResult(const LevelResult& r)
+{
+    char line[256];
+    std::snprintf(line, sizeof line, "level %d: %s, keys %d/%d, enemies %d/%d, %ld frames", r.level,
+                  r.won ? "won" : "NOT won", r.keys, r.keysTotal, r.killed, r.enemies, r.frames);
+    std::string out = line;
+    if (!r.note.empty())
+        out += " (" + r.note + ")";
+    return out;
+}
+
+} // namespace levelbot

@@ -1,0 +1,70 @@
+// A player bot: plays one level through the real game by touches alone, along the route the
+// generator recorded. It walks by holding a finger, jumps by tapping (release points ranked
+// by the jump model, each landing checked), throws by dragging from the squirrel at every
+// enemy in reach, and on a missed landing or a lost life starts the level again with the
+// next choice for that jump. The game is deterministic, so a replay repeats every earlier step.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "tools/levelbot/BotSession.h"
+#include "tools/levelbot/LevelRoute.h"
+
+namespace levelbot {
+
+struct LevelResult {
+    int level = 0;
+    bool won = false;
+    int keys = 0, keysTotal = 0;
+    int killed = 0, enemies = 0;
+    long frames = 0;      // frames of the winning (or last) play-through
+    long simulated = 0;   // frames of every play-through together
+    int attempts = 0;
+    std::string note;     // why it was not won, or which enemies were left
+};
+
+struct BotOptions {
+    bool throwAtEnemies = true;
+    int maxAttempts = 40;
+};
+
+class LevelBot {
+public:
+    LevelBot(BotSession& session, route::LevelRoute route, BotOptions options = {});
+    LevelResult play();
+
+private:
+    enum class Outcome { Won, Missed, Lost, Stuck };
+    struct Plan {
+        double takeoff = 0;
+        Point offset;  // release point minus body centre
+        double score = 0;
+    };
+
+    Outcome playOnce(LevelResult& result);
+    bool settle(int maxFrames = 300);
+    bool walkTo(double x);
+    int ledgeUnderSquirrel() const;
+    // Ranked take-off places and release points for a jump onto ledge `to`, landing near wantX.
+    std::vector<Plan> plans(int from, int to, double wantX) const;
+    double tapScore(Point centre, Point tap, int to, double wantX) const;
+    bool jumpTo(int to, double wantX, int choice);
+    void throwAtFoes(LevelResult& result);
+    bool throwAt(const Foe& foe);
+    Point camera(Point centre) const;
+
+    BotSession& session_;
+    route::LevelRoute route_;
+    BotOptions options_;
+    std::vector<Ledge> ledges_;
+    std::vector<int> ledgeOf_;  // route surface index -> live ledge index
+    std::vector<int> choices_;  // per jump of the route
+    size_t jump_ = 0;           // the jump being made in this play-through
+    int failedJump_ = -1;
+};
+
+// One result line: "level N: won|NOT won, keys k/K, enemies d/E, F frames".
+std::string formatResult(const LevelResult& r);
+
+} // namespace levelbot
