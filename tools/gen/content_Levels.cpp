@@ -216,22 +216,9 @@ public:
     // Marks every spot the squirrel can reach from the ground at its start by route jumps.
     void markReachable()
     {
-        for (Spot& s : spots_)
-            s.reachable = false;
-        std::vector<size_t> todo{0};
-        spots_[0].reachable = true;
-        while (!todo.empty()) {
-            size_t i = todo.back();
-            todo.pop_back();
-            for (size_t j = 0; j < spots_.size(); ++j) {
-                if (spots_[j].reachable)
-                    continue;
-                if (routeJump({0, spots_[i].x1, spots_[i].x2, spots_[i].y}, {0, spots_[j].x1, spots_[j].x2, spots_[j].y})) {
-                    spots_[j].reachable = true;
-                    todo.push_back(j);
-                }
-            }
-        }
+        const std::vector<bool> reached = routeReachable(surfaces(), 0);
+        for (size_t i = 0; i < spots_.size(); ++i)
+            spots_[i].reachable = reached[i];
     }
 
 private:

@@ -32,7 +32,7 @@ std::vector<int> previousOnPath(const std::vector<route::Surface>& s, int from)
         int i = todo.front();
         todo.pop_front();
         for (size_t j = 0; j < s.size(); ++j)
-            if (prev[j] == -2 && routeJump(s[i], s[j])) {
+            if (prev[j] == -2 && routeJump(s, size_t(i), j)) {
                 prev[j] = i;
                 todo.push_back(int(j));
             }
@@ -42,9 +42,28 @@ std::vector<int> previousOnPath(const std::vector<route::Surface>& s, int from)
 
 } // namespace
 
-bool routeJump(const route::Surface& from, const route::Surface& to)
+bool routeJump(const std::vector<route::Surface>& all, size_t from, size_t to)
 {
-    return gapBetween(from, to) <= kRouteGap && to.y - from.y <= kRouteRise;
+    const route::Surface& a = all[from];
+    const route::Surface& b = all[to];
+    if (from == to || gapBetween(a, b) > kRouteGap || b.y - a.y > kRouteRise)
+        return false;
+    if (b.y >= a.y - 40)
+        return true;
+    // Tops between the two heights, widened by the body's half width, cover parts of `to`.
+    const double lo = std::max(b.x1, a.x1 - kRouteGap) + 20, hi = std::min(b.x2, a.x2 + kRouteGap) - 20;
+    std::vector<std::pair<double, double>> covered;
+    for (size_t i = 0; i < all.size(); ++i)
+        if (i != from && i != to && all[i].y > b.y && all[i].y <= a.y - 40)
+            covered.push_back({all[i].x1 - 22, all[i].x2 + 22});
+    std::sort(covered.begin(), covered.end());
+    double x = lo;
+    for (const auto& c : covered) {
+        if (c.first - x >= 40)
+            return true;
+        x = std::max(x, c.second);
+    }
+    return hi - x >= 40;
 }
 
 std::vector<bool> routeReachable(const std::vector<route::Surface>& surfaces, int startSurface)

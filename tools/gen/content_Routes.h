@@ -14,7 +14,10 @@ namespace content {
 constexpr double kRouteRise = 170.0;
 constexpr double kRouteGap = 170.0;
 
-bool routeJump(const route::Surface& from, const route::Surface& to);
+// A jump from surface `from` to `to` of `all` that a route may ask for. A drop must end on
+// `to`: the falling squirrel stops on the first top under it, so part of `to` within reach has
+// to lie under open air.
+bool routeJump(const std::vector<route::Surface>& all, size_t from, size_t to);
 
 struct RouteTarget {
     int surface;   // index into the surfaces

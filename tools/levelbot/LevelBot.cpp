@@ -34,6 +34,7 @@ LevelResult LevelBot::play()
     for (int attempt = 1; attempt <= options_.maxAttempts; ++attempt) {
         result.attempts = attempt;
         failedJump_ = -1;
+        noPlan_ = false;
         const Outcome outcome = playOnce(result);
         result.simulated += session_.frames();
         result.frames = session_.frames();
@@ -50,6 +51,10 @@ LevelResult LevelBot::play()
         const int j = failedJump_ >= 0 ? failedJump_ : int(jump_);
         if (size_t(j) >= choices_.size())
             choices_.resize(size_t(j) + 1, 0);
+        if (noPlan_) {
+            result.note = "no release point lands jump " + std::to_string(j + 1);
+            return result;
+        }
         if (++choices_[size_t(j)] >= kPlansPerPause * kPauses) {
             result.note = "jump " + std::to_string(j + 1) + " of the route never landed";
             return result;
@@ -282,8 +287,14 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
 {
     const int from = ledgeUnderSquirrel();
     std::vector<Plan> ranked = plans(from, to, wantX);
-    if (ranked.empty())
+    if (ranked.empty()) {
+        if (options_.verbose && from >= 0)
+            std::fprintf(stderr, "  jump %zu: no release point from ledge %d (%.0f-%.0f @%.0f) at x %.0f to ledge %d (%.0f-%.0f @%.0f)\n",
+                         jump_ + 1, from, ledges_[from].x1, ledges_[from].x2, ledges_[from].y, session_.centre().x, to,
+                         ledges_[to].x1, ledges_[to].x2, ledges_[to].y);
+        noPlan_ = true;
         return false;
+    }
     const Plan plan = ranked[size_t(choice % kPlansPerPause) % ranked.size()];
     walkTo(plan.takeoff);
     if (session_.won() || session_.lost())
@@ -315,7 +326,15 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
     session_.touch(engine::TouchPhase::Ended, w);
     session_.step(3);
     settle(360);
-    return ledgeUnderSquirrel() == to;
+    const int landed = ledgeUnderSquirrel();
+    if (options_.verbose) {
+        const Landing predicted = JumpModel(ledges_, session_.levelWidth()).predict(c, best);
+        std::fprintf(stderr, "  jump %zu choice %d: ledge %d (%.0f-%.0f @%.0f) at x %.0f -> ledge %d (%.0f-%.0f @%.0f) want %.0f, tap %+.0f %+.0f: model %d at %.0f, game %d at %.0f\n",
+                     jump_ + 1, choice, from, ledges_[from].x1, ledges_[from].x2, ledges_[from].y, c.x, to, ledges_[to].x1,
+                     ledges_[to].x2, ledges_[to].y, wantX, best.x - c.x, best.y - c.y, predicted.ledge, predicted.x, landed,
+                     session_.centre().x);
+    }
+    return landed == to;
 }
 
 void LevelBot::throwAtFoes(LevelResult&)

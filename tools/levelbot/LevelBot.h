@@ -27,6 +27,7 @@ struct LevelResult {
 struct BotOptions {
     bool throwAtEnemies = true;
     int maxAttempts = 40;
+    bool verbose = false;  // each jump and throw on standard error
 };
 
 class LevelBot {
@@ -62,6 +63,7 @@ private:
     std::vector<int> choices_;  // per jump of the route
     size_t jump_ = 0;           // the jump being made in this play-through
     int failedJump_ = -1;
+    bool noPlan_ = false;  // the model found no release point for the failed jump
 };
 
 // One result line: "level N: won|NOT won, keys k/K, enemies d/E, F frames".

@@ -1,4 +1,4 @@
-// levelbot [--assets DIR] [--routes DIR] [--jobs N] [--no-throws] (--all | LEVEL...)
+// levelbot [--assets DIR] [--routes DIR] [--jobs N] [--no-throws] [--verbose] (--all | LEVEL...)
 // Plays generated levels through the real game by touches alone and prints one line per
 // level (won or not, keys, enemies destroyed of all, frames), then with --all the summary
 // "won N/181, all enemies in M". Exit status 0 only when every level played was won.
@@ -28,7 +28,7 @@ constexpr uint32_t kSeed = 20261227;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: levelbot [--assets DIR] [--routes DIR] [--jobs N] [--no-throws] (--all | LEVEL...)\n");
+    std::fprintf(stderr, "usage: levelbot [--assets DIR] [--routes DIR] [--jobs N] [--no-throws] [--verbose] (--all | LEVEL...)\n");
     return 2;
 }
 
@@ -36,6 +36,7 @@ struct Setup {
     std::string assets = BRAMBLESHOT_DEFAULT_ASSETS;
     std::string routes = BRAMBLESHOT_LEVEL_ROUTES;
     bool throws = true;
+    bool verbose = false;
 };
 
 // Plays one level in this process; the result line carries "won" or "NOT won".
@@ -63,6 +64,7 @@ levelbot::LevelResult playLevel(const Setup& setup, int level)
         levelbot::BotSession session(setup.assets, dir, kSeed);
         levelbot::BotOptions options;
         options.throwAtEnemies = setup.throws;
+        options.verbose = setup.verbose;
         result = levelbot::LevelBot(session, r, options).play();
     }
     std::error_code ec;
@@ -143,6 +145,8 @@ int main(int argc, char** argv)
             all = true;
         } else if (arg == "--no-throws") {
             setup.throws = false;
+        } else if (arg == "--verbose") {
+            setup.verbose = true;
         } else if (arg == "--help" || arg == "-h") {
             usage();
             return 0;
