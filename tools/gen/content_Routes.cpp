@@ -59,8 +59,10 @@ bool routeJump(const std::vector<route::Surface>& all, size_t from, size_t to)
     std::sort(covered.begin(), covered.end());
     double x = lo;
     for (const auto& c : covered) {
-        if (c.first - x >= 40)
+        if (std::min(c.first, hi) - x >= 40)
             return true;
+        if (c.first >= hi)
+            break;
         x = std::max(x, c.second);
     }
     return hi - x >= 40;

@@ -36,7 +36,10 @@ double angleFactor(double a, bool farBelow)
     return 0.8;
 }
 
-JumpModel::JumpModel(std::vector<Ledge> ledges, double levelWidth) : ledges_(std::move(ledges)), levelWidth_(levelWidth) {}
+JumpModel::JumpModel(std::vector<Ledge> ledges, double levelWidth, std::vector<Obstacle> obstacles)
+    : ledges_(std::move(ledges)), levelWidth_(levelWidth), obstacles_(std::move(obstacles))
+{
+}
 
 Landing JumpModel::predict(Point centre, Point tap) const
 {
@@ -69,6 +72,9 @@ Landing JumpModel::predict(Point centre, Point tap) const
         y += vy * kDt;
         x = std::clamp(x, kHalfWidth / kPtm, (levelWidth_ - kHalfWidth) / kPtm);
         const double foot = y * kPtm - kFootDrop;
+        for (const Obstacle& o : obstacles_)
+            if (std::fabs(x * kPtm - o.centre.x) < kHalfWidth + o.halfWidth && std::fabs(y * kPtm - o.centre.y) < kFootDrop + o.halfHeight)
+                return out;
         // The highest top the foot passed this frame: the ground always, branches once solid.
         int best = -1;
         for (size_t i = 0; i < ledges_.size(); ++i) {

@@ -16,6 +16,13 @@ struct Ledge {
     double x1 = 0, x2 = 0, y = 0;
 };
 
+// Something the flying squirrel must not touch (a hanging hive pushes it away), as a box
+// around its centre in level points.
+struct Obstacle {
+    Point centre;
+    double halfWidth = 0, halfHeight = 0;
+};
+
 struct Landing {
     int ledge = -1;  // index into the ledges, -1 when the flight found none
     double x = 0;    // body centre where it came down
@@ -24,9 +31,10 @@ struct Landing {
 
 class JumpModel {
 public:
-    JumpModel(std::vector<Ledge> ledges, double levelWidth);
+    JumpModel(std::vector<Ledge> ledges, double levelWidth, std::vector<Obstacle> obstacles = {});
 
-    // Where a squirrel standing with its body centre at `centre` lands after a release at `tap`.
+    // Where a squirrel standing with its body centre at `centre` lands after a release at `tap`;
+    // no ledge when it would touch an obstacle on the way.
     Landing predict(Point centre, Point tap) const;
 
     const std::vector<Ledge>& ledges() const { return ledges_; }
@@ -34,6 +42,7 @@ public:
 private:
     std::vector<Ledge> ledges_;
     double levelWidth_;
+    std::vector<Obstacle> obstacles_;
 };
 
 // The factor the jump's horizontal speed gets for the release direction A (degrees, 0 straight

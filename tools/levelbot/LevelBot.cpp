@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <optional>
 
+#include "entities/EntityTypes.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
 
@@ -28,14 +30,35 @@ LevelBot::LevelBot(BotSession& session, route::LevelRoute route, BotOptions opti
 
 LevelResult LevelBot::play()
 {
+    // Throws at every enemy in reach along the route; from fewer places each time a throw cost
+    // the squirrel its life; at last the route alone.
+    choices_.clear();
+    throwLimit_ = options_.throwAtEnemies ? int(route_.stops.size()) + 1 : 0;
+    long simulated = 0;
+    int attempts = 0;
+    for (;;) {
+        LevelResult r = search();
+        simulated += r.simulated;
+        attempts += r.attempts;
+        r.simulated = simulated;
+        r.attempts = attempts;
+        if (r.won || throwLimit_ == 0)
+            return r;
+        throwLimit_ = lostToThrows_ ? std::min(throwLimit_ - 1, lastThrow_) : 0;
+    }
+}
+
+LevelResult LevelBot::search()
+{
+    lostToThrows_ = false;
     LevelResult result;
     result.level = route_.level;
-    choices_.clear();
     for (int attempt = 1; attempt <= options_.maxAttempts; ++attempt) {
         result.attempts = attempt;
         failedJump_ = -1;
         noPlan_ = false;
-        const Outcome outcome = playOnce(result);
+        lastThrow_ = -1;
+        const Outcome outcome = playOnce();
         result.simulated += session_.frames();
         result.frames = session_.frames();
         result.keys = session_.keysFound();
@@ -47,29 +70,33 @@ LevelResult LevelBot::play()
             result.note.clear();
             return result;
         }
-        // The jump that went wrong gets its next choice; the ones before it stay as they were.
-        const int j = failedJump_ >= 0 ? failedJump_ : int(jump_);
-        if (size_t(j) >= choices_.size())
-            choices_.resize(size_t(j) + 1, 0);
-        if (noPlan_) {
-            result.note = "no release point lands jump " + std::to_string(j + 1);
-            return result;
-        }
-        if (++choices_[size_t(j)] >= kPlansPerPause * kPauses) {
-            result.note = "jump " + std::to_string(j + 1) + " of the route never landed";
-            return result;
-        }
         if (outcome == Outcome::Lost)
             result.note = "the squirrel was lost";
         else if (outcome == Outcome::Stuck)
             result.note = "stuck";
-        else
+        // A life lost after throws is the throws' fault: the caller throws from fewer places.
+        lostToThrows_ = outcome == Outcome::Lost && lastThrow_ >= 0;
+        if (lostToThrows_)
+            return result;
+        // The jump that went wrong gets its next choice; the ones before it stay as they were.
+        const int j = failedJump_ >= 0 ? failedJump_ : int(jump_);
+        if (noPlan_) {
+            result.note = "no release point lands jump " + std::to_string(j + 1);
+            return result;
+        }
+        if (size_t(j) >= choices_.size())
+            choices_.resize(size_t(j) + 1, 0);
+        if (++choices_[size_t(j)] >= kPlansPerPause * kPauses) {
+            result.note = "jump " + std::to_string(j + 1) + " of the route never landed";
+            return result;
+        }
+        if (outcome == Outcome::Missed)
             result.note = "jump " + std::to_string(j + 1) + " missed";
     }
     return result;
 }
 
-LevelBot::Outcome LevelBot::playOnce(LevelResult& result)
+LevelBot::Outcome LevelBot::playOnce()
 {
     jump_ = 0;
     if (!session_.start(route_.level))
@@ -80,6 +107,10 @@ LevelBot::Outcome LevelBot::playOnce(LevelResult& result)
     if (!settle(600))
         return session_.lost() ? Outcome::Lost : Outcome::Stuck;
     ledges_ = session_.ledges();
+    obstacles_.clear();
+    for (const Foe& f : session_.foes())
+        if (f.tag == eTagBeehive)
+            obstacles_.push_back({f.at, 24, 26});
     ledgeOf_.assign(route_.surfaces.size(), -1);
     for (size_t i = 0; i < route_.surfaces.size(); ++i) {
         const route::Surface& s = route_.surfaces[i];
@@ -93,8 +124,8 @@ LevelBot::Outcome LevelBot::playOnce(LevelResult& result)
             }
         }
     }
-    if (options_.throwAtEnemies)
-        throwAtFoes(result);
+    int opportunity = 0;
+    throwAtFoes(opportunity++);
     for (const route::Stop& stop : route_.stops) {
         int to = -1;
         for (size_t i = 0; i < route_.surfaces.size(); ++i)
@@ -116,8 +147,7 @@ LevelBot::Outcome LevelBot::playOnce(LevelResult& result)
             }
             ++jump_;
         }
-        if (options_.throwAtEnemies)
-            throwAtFoes(result);
+        throwAtFoes(opportunity++);
         if (session_.lost())
             return Outcome::Lost;
         if (stop.purpose != route::Purpose::Pass) {
@@ -219,7 +249,7 @@ Point LevelBot::camera(Point c) const
 
 double LevelBot::tapScore(Point centre, Point tap, int to, double wantX) const
 {
-    const JumpModel model(ledges_, session_.levelWidth());
+    const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
     const Ledge& t = ledges_[to];
     const double margin = std::min(30.0, (t.x2 - t.x1) / 3);
     auto good = [&](Point p) {
@@ -253,7 +283,7 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
         for (double x : {near - dx, near + dx})
             if (x >= f.x1 + 20 && x <= f.x2 - 20 && (from == 0 ? std::fabs(x - near) <= 360 : true))
                 takeoffs.push_back(x);
-    const JumpModel model(ledges_, session_.levelWidth());
+    const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
     for (double x : takeoffs) {
         const Point c{x, f.y + kStandHeight};
         const Point cam = camera(c);
@@ -292,6 +322,18 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
             std::fprintf(stderr, "  jump %zu: no release point from ledge %d (%.0f-%.0f @%.0f) at x %.0f to ledge %d (%.0f-%.0f @%.0f)\n",
                          jump_ + 1, from, ledges_[from].x1, ledges_[from].x2, ledges_[from].y, session_.centre().x, to,
                          ledges_[to].x1, ledges_[to].x2, ledges_[to].y);
+        if (options_.verbose && from >= 0) {
+            // Where the release points of the window would land it instead.
+            const Point c = session_.centre();
+            const Point cam = camera(c);
+            std::map<int, int> hits;
+            const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
+            for (double wy = kTouchFloor + 2; wy <= kWindowHeight - 6; wy += 8)
+                for (double wx = 6; wx <= kWindowWidth - 6; wx += 8)
+                    ++hits[model.predict(c, {wx - cam.x, wy - cam.y}).ledge];
+            for (const auto& [ledge, n] : hits)
+                std::fprintf(stderr, "    %d release points land on ledge %d\n", n, ledge);
+        }
         noPlan_ = true;
         return false;
     }
@@ -328,7 +370,7 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
     settle(360);
     const int landed = ledgeUnderSquirrel();
     if (options_.verbose) {
-        const Landing predicted = JumpModel(ledges_, session_.levelWidth()).predict(c, best);
+        const Landing predicted = JumpModel(ledges_, session_.levelWidth(), obstacles_).predict(c, best);
         std::fprintf(stderr, "  jump %zu choice %d: ledge %d (%.0f-%.0f @%.0f) at x %.0f -> ledge %d (%.0f-%.0f @%.0f) want %.0f, tap %+.0f %+.0f: model %d at %.0f, game %d at %.0f\n",
                      jump_ + 1, choice, from, ledges_[from].x1, ledges_[from].x2, ledges_[from].y, c.x, to, ledges_[to].x1,
                      ledges_[to].x2, ledges_[to].y, wantX, best.x - c.x, best.y - c.y, predicted.ledge, predicted.x, landed,
@@ -337,8 +379,10 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
     return landed == to;
 }
 
-void LevelBot::throwAtFoes(LevelResult&)
+void LevelBot::throwAtFoes(int opportunity)
 {
+    if (opportunity >= throwLimit_)
+        return;
     // Every living enemy in reach, nearest first, a few throws each.
     for (int round = 0; round < 8 && session_.ammo() > 0; ++round) {
         if (!session_.standing() || session_.won() || session_.lost())
@@ -353,8 +397,10 @@ void LevelBot::throwAtFoes(LevelResult&)
             if (!f.alive || std::fabs(f.at.x - c.x) > 420 || std::fabs(f.at.y - c.y) > 300)
                 continue;
             threw = throwAt(f);
-            if (threw)
+            if (threw) {
+                lastThrow_ = opportunity;
                 break;
+            }
         }
         if (!threw)
             return;

@@ -43,7 +43,9 @@ private:
         double score = 0;
     };
 
-    Outcome playOnce(LevelResult& result);
+    // Attempts from the level start until one wins or the choices run out.
+    LevelResult search();
+    Outcome playOnce();
     bool settle(int maxFrames = 300);
     bool walkTo(double x);
     int ledgeUnderSquirrel() const;
@@ -51,7 +53,9 @@ private:
     std::vector<Plan> plans(int from, int to, double wantX) const;
     double tapScore(Point centre, Point tap, int to, double wantX) const;
     bool jumpTo(int to, double wantX, int choice);
-    void throwAtFoes(LevelResult& result);
+    // Throws at the enemies in reach, unless throws are off from this opportunity on (the
+    // start is opportunity 0, each stop of the route the next).
+    void throwAtFoes(int opportunity);
     bool throwAt(const Foe& foe);
     Point camera(Point centre) const;
 
@@ -59,11 +63,15 @@ private:
     route::LevelRoute route_;
     BotOptions options_;
     std::vector<Ledge> ledges_;
+    std::vector<Obstacle> obstacles_;  // the hanging hives
     std::vector<int> ledgeOf_;  // route surface index -> live ledge index
     std::vector<int> choices_;  // per jump of the route
     size_t jump_ = 0;           // the jump being made in this play-through
     int failedJump_ = -1;
     bool noPlan_ = false;  // the model found no release point for the failed jump
+    int throwLimit_ = 0;   // throws only at opportunities below this
+    int lastThrow_ = -1;   // the opportunity of the last throw in this play-through
+    bool lostToThrows_ = false;
 };
 
 // One result line: "level N: won|NOT won, keys k/K, enemies d/E, F frames".
