@@ -13,8 +13,8 @@
 namespace content {
 namespace {
 
-using levelcheck::kMaxGap;
-using levelcheck::kMaxRise;
+using levelcheck::kFirstScreenH;
+using levelcheck::kFirstScreenW;
 
 constexpr int kFloor = 44;
 constexpr int kStartY = kFloor + 9;
@@ -120,6 +120,8 @@ const char* imageOf(Kind k)
 bool isBird(Kind k) { return k <= Kind::BirdPurple; }
 bool isSpider(Kind k) { return k >= Kind::SpiderBlack && k <= Kind::SpiderYellowBig; }
 bool isEgg(Kind k) { return k >= Kind::EggBlack && k <= Kind::EggTan; }
+// Spiders that throw eggs or leap at the squirrel.
+bool isHazard(Kind k) { return k >= Kind::SpiderRed && k <= Kind::SpiderYellowBig; }
 
 const char* const kBranches[] = {"branch1.png", "branch2.png", "branch3.png", "branch4.png", "branch5.png",
                                  "branch6.png", "branch7.png", "branch8.png", "branch9.png", "branch10.png"};
@@ -344,7 +346,7 @@ Built tutorialWalk(uint64_t seed)
     return b.build();
 }
 
-// Two demo throws pass through the blue bird's patrol.
+// Two demo throws pass through the blue bird's patrol; a second bird is the player's.
 Built tutorialThrow(uint64_t seed)
 {
     Builder b(1, seed);
@@ -356,6 +358,8 @@ Built tutorialThrow(uint64_t seed)
     int low = b.branchOnTrunk(800, 180, "branch5.png", false);   // x 810-990
     int high = b.branchOnTrunk(800, 320, "branch7.png", true);   // x 570-790
     b.thing(birdAt(100 + 200, kStartY + 50, Kind::BirdBlue, 0, false));
+    // A second bird above the throws' path, for the player's own first throw.
+    b.thing(birdAt(160, 260, Kind::BirdBlue, 0, true));
     b.thing(acornAt(600, kFloor, 0));
     b.thing(acornAt(900, b.spots()[low].y, 10));
     b.thing(acornAt(640, b.spots()[high].y, 0));
@@ -363,7 +367,7 @@ Built tutorialThrow(uint64_t seed)
     return b.build();
 }
 
-// Three demo throws hit a hive hanging low under a branch.
+// Three demo throws hit a hive hanging low under a branch; a second hive is the player's.
 Built tutorialHive(uint64_t seed)
 {
     Builder b(2, seed);
@@ -378,6 +382,9 @@ Built tutorialHive(uint64_t seed)
     int low = b.branchOnTrunk(700, 200, "branch6.png", false);    // x 710-910
     int high = b.branchOnTrunk(700, 340, "branch3.png", true);    // x 450-690
     b.thing("<beehive" + attr("x", 310) + attr("y", 97) + attr("image", std::string("beehive.png")) + "/>");
+    // The player's own hive, under the far end of the low branch: its guards reach no one
+    // who lands near the branch's trunk end.
+    b.thing(hiveAt(850, b.spots()[low].branchY, Kind::Hive));
     b.thing(acornAt(520, kFloor, 0));
     b.thing(acornAt(800, b.spots()[low].y, 0));
     b.thing(acornAt(600, b.spots()[high].y, 20));
@@ -535,26 +542,47 @@ Built generatedLevel(int number, uint64_t seed)
         }
     }
 
-    // Enemies: the adventure's creatures, more of them towards its end.
-    const std::vector<Weighted> theme = themeOf(adventure);
-    int wanted = 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
+    // The way the route goes: creatures that throw, leap or hatch stay off its surfaces.
+    std::vector<bool> onRoute(b.spots().size(), false);
+    {
+        Built planned = b.build();
+        if (planned.xml.empty())
+            return {};
+        onRoute[0] = true;
+        for (const route::Stop& stop : planned.route.stops)
+            onRoute[size_t(stop.surface)] = true;
+    }
+
+    // Enemies: the adventure's creatures, more of them towards its end. Its first two levels
+    // teach its new creature alone, the next two add its second one.
+    const std::vector<Weighted> fullTheme = themeOf(adventure);
+    std::vector<Weighted> theme = fullTheme;
+    if (index <= 2)
+        theme.resize(1);
+    else if (index <= 4)
+        theme.resize(2);
+    int wanted = index == 1 ? 1 : index == 2 ? 2 : 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
     int enemies = 0, nests = 0;
     std::vector<int> allSpots;
     for (size_t i = 0; i < b.spots().size(); ++i)
         if (b.spots()[i].reachable)
             allSpots.push_back(int(i));
+    // The first enemy shows on the screen the level starts with.
+    auto onFirstScreen = [&](double x, double y) { return x <= kFirstScreenW - 20 && y <= kFirstScreenH - 20; };
     for (int e = 0; e < wanted; ++e) {
         Kind kind = pickKind(theme, d, r);
+        const bool first = e == 0;
         bool placed = false;
-        for (int attempt = 0; attempt < 60 && !placed; ++attempt) {
+        for (int attempt = 0; attempt < 80 && !placed; ++attempt) {
             // A creature that finds no room gives way to another of the theme.
-            if (attempt == 30)
+            if (attempt % 20 == 19)
                 kind = pickKind(theme, d, r);
             if (isBird(kind)) {
                 int nestId = 0;
-                int x = r.range(30, width - 230), y = r.range(130, height - 72);
+                int x = first ? r.range(b.startX() + 130, int(kFirstScreenW) - 60) : r.range(30, width - 230);
+                int y = first ? r.range(130, int(kFirstScreenH) - 40) : r.range(130, height - 72);
                 // Some birds guard a nest on a branch under their patrol.
-                if (nests < 4 && !reachable.empty() && r.chance(0.4)) {
+                if (!first && nests < 4 && !reachable.empty() && r.chance(0.4)) {
                     Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
                     double cx = claim(s, 56, r);
                     if (cx < 0)
@@ -582,17 +610,24 @@ Built generatedLevel(int number, uint64_t seed)
                 if (hi < lo)
                     continue;
                 int x = int(r.real(lo, hi));
-                if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60))
+                if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60)
+                    || (first && !onFirstScreen(x + 20, s.branchY - 60)))
                     continue;
                 s.usedBelow.push_back({double(x), double(x + 40)});
                 b.thing(hiveAt(x, s.branchY, kind));
                 placed = true;
             } else {
-                Spot& s = b.spots()[allSpots[r.range(0, int(allSpots.size()) - 1)]];
+                const int si = allSpots[r.range(0, int(allSpots.size()) - 1)];
+                Spot& s = b.spots()[si];
+                if (onRoute[size_t(si)] && (isEgg(kind) || isHazard(kind)))
+                    continue;
                 // Spiders and eggs on the ground stay well away from the start.
                 double minX = s.ground ? b.startX() + 260 : -1e9;
-                double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX);
-                if (cx < 0 || !farFromStart(b, cx, s.y)) {
+                double maxX = first ? kFirstScreenW - 30 : 1e9;
+                double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX, maxX);
+                if (cx < 0 || !farFromStart(b, cx, s.y) || (first && !onFirstScreen(cx, s.y + 20))) {
+                    if (cx >= 0)
+                        s.used.pop_back();
                     continue;
                 }
                 if (isSpider(kind))
@@ -602,9 +637,21 @@ Built generatedLevel(int number, uint64_t seed)
                 placed = true;
             }
         }
+        // The first-screen enemy may be any of the adventure's creatures; none at all means
+        // another layout.
+        if (!placed && first) {
+            if (theme.size() < fullTheme.size()) {
+                theme = fullTheme;
+                --e;
+                continue;
+            }
+            return {};
+        }
         if (placed)
             ++enemies;
     }
+    if (enemies == 0)
+        return {};
 
     // At least one acorn per enemy, plus a few; the first ones on the ground near the start.
     int acorns = std::max(enemies, 1) + r.range(1, 3);

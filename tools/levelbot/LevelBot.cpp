@@ -133,6 +133,25 @@ LevelBot::Outcome LevelBot::playOnce()
                 to = ledgeOf_[i];
         if (to < 0)
             return Outcome::Stuck;
+        // A jump the model finds no release point for goes over a ledge in between.
+        const int from = ledgeUnderSquirrel();
+        if (from >= 0 && from != to && !canJump(from, to)) {
+            const int via = stepping(from, to);
+            if (via >= 0) {
+                if (jump_ >= choices_.size())
+                    choices_.resize(jump_ + 1, 0);
+                const bool landed = jumpTo(via, (ledges_[via].x1 + ledges_[via].x2) / 2, choices_[jump_]);
+                if (session_.won())
+                    return Outcome::Won;
+                if (session_.lost())
+                    return Outcome::Lost;
+                if (!landed) {
+                    failedJump_ = int(jump_);
+                    return Outcome::Missed;
+                }
+                ++jump_;
+            }
+        }
         if (ledgeUnderSquirrel() != to) {
             if (jump_ >= choices_.size())
                 choices_.resize(jump_ + 1, 0);
@@ -313,6 +332,45 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
     return distinct;
 }
 
+bool LevelBot::canJump(int from, int to) const
+{
+    // A coarse look: some take-off place and release point the model lands on `to`.
+    const Ledge& f = ledges_[from];
+    const Ledge& t = ledges_[to];
+    const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
+    const double margin = std::min(30.0, (t.x2 - t.x1) / 3);
+    for (double x = f.x1 + 20; x <= f.x2 - 20; x += 40) {
+        if (from == 0 && std::min(std::fabs(x - t.x1), std::fabs(x - t.x2)) > 400)
+            continue;
+        const Point c{x, f.y + kStandHeight};
+        const Point cam = camera(c);
+        for (double wy = kTouchFloor + 2; wy <= kWindowHeight - 6; wy += 16)
+            for (double wx = 6; wx <= kWindowWidth - 6; wx += 16) {
+                const Landing l = model.predict(c, {wx - cam.x, wy - cam.y});
+                if (l.ledge == to && l.x >= t.x1 + margin && l.x <= t.x2 - margin)
+                    return true;
+            }
+    }
+    return false;
+}
+
+int LevelBot::stepping(int from, int to) const
+{
+    int best = -1;
+    double bestDistance = 1e18;
+    for (size_t m = 0; m < ledges_.size(); ++m) {
+        if (int(m) == from || int(m) == to)
+            continue;
+        const Ledge& l = ledges_[m];
+        const double d = std::hypot((l.x1 + l.x2) / 2 - (ledges_[to].x1 + ledges_[to].x2) / 2, l.y - ledges_[to].y);
+        if (d < bestDistance && canJump(from, int(m)) && canJump(int(m), to)) {
+            bestDistance = d;
+            best = int(m);
+        }
+    }
+    return best;
+}
+
 bool LevelBot::jumpTo(int to, double wantX, int choice)
 {
     const int from = ledgeUnderSquirrel();
@@ -375,6 +433,11 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
                      jump_ + 1, choice, from, ledges_[from].x1, ledges_[from].x2, ledges_[from].y, c.x, to, ledges_[to].x1,
                      ledges_[to].x2, ledges_[to].y, wantX, best.x - c.x, best.y - c.y, predicted.ledge, predicted.x, landed,
                      session_.centre().x);
+        if (landed != to)
+            for (const Foe& f : session_.foes())
+                if (std::hypot(f.at.x - c.x, f.at.y - c.y) < 400)
+                    std::fprintf(stderr, "    enemy %d at %.0f %.0f health %d%s\n", f.tag, f.at.x, f.at.y, f.health,
+                                 session_.squirrel() && session_.squirrel()->hurt ? " (squirrel hurt)" : "");
     }
     return landed == to;
 }

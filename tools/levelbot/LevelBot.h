@@ -53,6 +53,9 @@ private:
     std::vector<Plan> plans(int from, int to, double wantX) const;
     double tapScore(Point centre, Point tap, int to, double wantX) const;
     bool jumpTo(int to, double wantX, int choice);
+    bool canJump(int from, int to) const;
+    // A ledge to jump to on the way from `from` to `to`, or -1.
+    int stepping(int from, int to) const;
     // Throws at the enemies in reach, unless throws are off from this opportunity on (the
     // start is opportunity 0, each stop of the route the next).
     void throwAtFoes(int opportunity);
