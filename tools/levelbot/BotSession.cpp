@@ -43,6 +43,7 @@ BotSession::BotSession(std::string assetRoot, std::string userDir, uint32_t seed
     engine::Random::setBackend(&random_);
     store_ = std::make_unique<SQLiteDatabase>();
     store_->InitWithPath(userDir_ + "/brambleshot.db");
+    gameStore_ = GameData.Database;
     GameData.Database = store_.get();
     // The phone band at one point per pixel, quiet, without the pinch-zoom question; no
     // achievement list, so a won level goes straight to its results.
@@ -67,7 +68,7 @@ BotSession::~BotSession()
     level_ = nullptr;
     engine::Director::instance().reset();
     engine::Random::setBackend(nullptr);
-    GameData.Database = nullptr;
+    GameData.Database = gameStore_;
     GameData.LockSprite = nullptr;
     GameData.LevelEnding = false;
     engine::AutoreleasePool::instance().drain();

@@ -88,6 +88,7 @@ private:
     uint32_t seed_;
     engine::FakeRandom random_;
     std::unique_ptr<SQLiteDatabase> store_;
+    SQLiteDatabase* gameStore_ = nullptr;  // the game's own, put back at the end
     engine::RefPtr<LevelScene> level_;
     long frames_ = 0;
     struct {

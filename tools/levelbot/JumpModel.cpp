@@ -39,6 +39,9 @@ double angleFactor(double a, bool farBelow)
 JumpModel::JumpModel(std::vector<Ledge> ledges, double levelWidth, std::vector<Obstacle> obstacles)
     : ledges_(std::move(ledges)), levelWidth_(levelWidth), obstacles_(std::move(obstacles))
 {
+    for (size_t i = 0; i < ledges_.size(); ++i)
+        byHeight_.push_back(int(i));
+    std::sort(byHeight_.begin(), byHeight_.end(), [&](int a, int b) { return ledges_[size_t(a)].y < ledges_[size_t(b)].y; });
 }
 
 Landing JumpModel::predict(Point centre, Point tap) const
@@ -77,17 +80,23 @@ Landing JumpModel::predict(Point centre, Point tap) const
                 return out;
         // The highest top the foot passed this frame: the ground always, branches once solid.
         int best = -1;
-        for (size_t i = 0; i < ledges_.size(); ++i) {
-            const Ledge& l = ledges_[i];
-            const bool ground = i == 0;
-            if (!ground && !solid)
-                continue;
-            if (x * kPtm + kHalfWidth < l.x1 || x * kPtm - kHalfWidth > l.x2)
-                continue;
-            const bool crossed = footBefore >= l.y - 0.5 && foot < l.y;
-            if ((crossed || (ground && foot < l.y)) && (best < 0 || l.y > ledges_[best].y))
-                best = int(i);
+        auto over = [&](const Ledge& l) { return x * kPtm + kHalfWidth >= l.x1 && x * kPtm - kHalfWidth <= l.x2; };
+        if (solid) {
+            // Tops in (foot, footBefore + 0.5], highest first.
+            auto hi = std::upper_bound(byHeight_.begin(), byHeight_.end(), footBefore + 0.5,
+                                       [&](double v, int i) { return v < ledges_[size_t(i)].y; });
+            for (auto it = hi; it != byHeight_.begin();) {
+                const Ledge& l = ledges_[size_t(*--it)];
+                if (l.y <= foot)
+                    break;
+                if (over(l)) {
+                    best = *it;
+                    break;
+                }
+            }
         }
+        if (best < 0 && !ledges_.empty() && foot < ledges_[0].y && over(ledges_[0]))
+            best = 0;
         if (best >= 0) {
             out.ledge = best;
             out.x = x * kPtm;

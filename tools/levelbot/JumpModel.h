@@ -43,6 +43,7 @@ private:
     std::vector<Ledge> ledges_;
     double levelWidth_;
     std::vector<Obstacle> obstacles_;
+    std::vector<int> byHeight_;  // ledge indices, lowest top first
 };
 
 // The factor the jump's horizontal speed gets for the release direction A (degrees, 0 straight

@@ -302,7 +302,10 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
         for (double x : {near - dx, near + dx})
             if (x >= f.x1 + 20 && x <= f.x2 - 20 && (from == 0 ? std::fabs(x - near) <= 360 : true))
                 takeoffs.push_back(x);
+    // One flight per release point first; the neighbours' flights only for the best few.
     const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
+    const double margin = std::min(30.0, (t.x2 - t.x1) / 3);
+    std::vector<Plan> rough;
     for (double x : takeoffs) {
         const Point c{x, f.y + kStandHeight};
         const Point cam = camera(c);
@@ -311,11 +314,20 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
                 const Point tap{wx - cam.x, wy - cam.y};
                 if (std::hypot(tap.x - c.x, tap.y - c.y) < aimRadius + 14)
                     continue;
-                const double score = tapScore(c, tap, to, wantX);
-                if (score < 0)
+                const Landing l = model.predict(c, tap);
+                if (l.ledge != to || l.x < t.x1 + margin || l.x > t.x2 - margin)
                     continue;
-                out.push_back({x, {tap.x - c.x, tap.y - c.y}, score + std::fabs(x - now.x) * 0.02});
+                rough.push_back({x, {tap.x - c.x, tap.y - c.y}, std::fabs(l.x - wantX) * 0.03 + std::fabs(x - now.x) * 0.02});
             }
+    }
+    std::sort(rough.begin(), rough.end(), [](const Plan& a, const Plan& b) { return a.score < b.score; });
+    if (rough.size() > 240)
+        rough.resize(240);
+    for (const Plan& p : rough) {
+        const Point c{p.takeoff, f.y + kStandHeight};
+        const double score = tapScore(c, {c.x + p.offset.x, c.y + p.offset.y}, to, wantX);
+        if (score >= 0)
+            out.push_back({p.takeoff, p.offset, score + std::fabs(p.takeoff - now.x) * 0.02});
     }
     std::sort(out.begin(), out.end(), [](const Plan& a, const Plan& b) { return a.score < b.score; });
     // Alternatives that differ: another take-off place or a clearly other release point.

@@ -66,6 +66,8 @@ levelbot::LevelResult playLevel(const Setup& setup, int level)
         options.throwAtEnemies = setup.throws;
         options.verbose = setup.verbose;
         result = levelbot::LevelBot(session, r, options).play();
+        if (setup.verbose)
+            std::fprintf(stderr, "level %d: %d play-throughs, %ld frames in all\n", level, result.attempts, result.simulated);
     }
     std::error_code ec;
     fs::remove_all(dir, ec);
