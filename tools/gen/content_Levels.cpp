@@ -569,14 +569,16 @@ Built generatedLevel(int number, uint64_t seed)
             allSpots.push_back(int(i));
     // The first enemy shows on the screen the level starts with.
     auto onFirstScreen = [&](double x, double y) { return x <= kFirstScreenW - 20 && y <= kFirstScreenH - 20; };
+    bool widen = false;  // the first-screen enemy may be another of the adventure's creatures
     for (int e = 0; e < wanted; ++e) {
-        Kind kind = pickKind(theme, d, r);
         const bool first = e == 0;
+        const std::vector<Weighted>& kinds = first && widen ? fullTheme : theme;
+        Kind kind = pickKind(kinds, d, r);
         bool placed = false;
         for (int attempt = 0; attempt < 80 && !placed; ++attempt) {
             // A creature that finds no room gives way to another of the theme.
             if (attempt % 20 == 19)
-                kind = pickKind(theme, d, r);
+                kind = pickKind(kinds, d, r);
             if (isBird(kind)) {
                 int nestId = 0;
                 int x = first ? r.range(b.startX() + 130, int(kFirstScreenW) - 60) : r.range(30, width - 230);
@@ -619,7 +621,9 @@ Built generatedLevel(int number, uint64_t seed)
             } else {
                 const int si = allSpots[r.range(0, int(allSpots.size()) - 1)];
                 Spot& s = b.spots()[si];
-                if (onRoute[size_t(si)] && (isEgg(kind) || isHazard(kind)))
+                // The first screen's egg may lie on the ground ahead: the lesson is to open it
+                // from afar.
+                if (onRoute[size_t(si)] && (isHazard(kind) || (isEgg(kind) && !(first && s.ground))))
                     continue;
                 // Spiders and eggs on the ground stay well away from the start.
                 double minX = s.ground ? b.startX() + 260 : -1e9;
@@ -637,15 +641,14 @@ Built generatedLevel(int number, uint64_t seed)
                 placed = true;
             }
         }
-        // The first-screen enemy may be any of the adventure's creatures; none at all means
-        // another layout.
+        // When its own creature finds no room there, the first-screen enemy may be another of
+        // the adventure's; none at all means another layout.
         if (!placed && first) {
-            if (theme.size() < fullTheme.size()) {
-                theme = fullTheme;
-                --e;
-                continue;
-            }
-            return {};
+            if (widen)
+                return {};
+            widen = true;
+            --e;
+            continue;
         }
         if (placed)
             ++enemies;

@@ -230,7 +230,8 @@ std::vector<Foe> BotSession::foes() const
         f.tag = e->tag();
         f.at = {b->GetPosition().x * 32.0, b->GetPosition().y * 32.0};
         f.health = c->health;
-        f.alive = c->health > 0 && c->lifeState != eLifeDead && b->IsEnabled();
+        // An egg that hatched stays behind, invisible and touching nothing.
+        f.alive = c->health > 0 && c->lifeState != eLifeDead && b->IsEnabled() && !(f.tag == eTagEgg && (e->done || e->opacity() == 0));
         out.push_back(f);
     }
     return out;

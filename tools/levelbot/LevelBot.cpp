@@ -516,14 +516,15 @@ bool LevelBot::throwAt(const Foe& foe)
         session_.touch(engine::TouchPhase::Moved, w);
         session_.step();
         session_.touch(engine::TouchPhase::Ended, w);
-        for (int i = 0; i < frames + 30; ++i) {
+        bool hit = false;
+        for (int i = 0; i < frames + 30 && !hit && !session_.lost(); ++i) {
             session_.step();
-            if (session_.lost())
-                return true;
             for (const Foe& f : session_.foes())
-                if (f.entity == foe.entity && (f.health < healthBefore || !f.alive))
-                    return true;
+                hit = hit || (f.entity == foe.entity && (f.health < healthBefore || !f.alive));
         }
+        if (options_.verbose)
+            std::fprintf(stderr, "  throw at enemy %d at %.0f %.0f (pace %+.1f %+.1f) from %.0f %.0f, release %+.0f %+.0f: %s\n", foe.tag,
+                         p1.x, p1.y, pace.x, pace.y, c.x, c.y, offset.x, offset.y, hit ? "hit" : "missed");
         return true;
     }
     return false;
