@@ -245,6 +245,10 @@ void BotSession::keepCounts()
     counts_.enemies = GameData.EnemyCount;
     counts_.keys = level_->keysFound;
     counts_.keysTotal = level_->keysTotal;
+    counts_.alive.clear();
+    for (const Foe& f : foes())
+        if (f.alive)
+            counts_.alive.push_back(f.tag);
 }
 int BotSession::ammo() const { return level_ ? level_->acornAmmo : 0; }
 double BotSession::levelWidth() const { return GameData.LevelWidth; }

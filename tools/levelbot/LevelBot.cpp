@@ -30,22 +30,30 @@ LevelBot::LevelBot(BotSession& session, route::LevelRoute route, BotOptions opti
 
 LevelResult LevelBot::play()
 {
-    // Throws at every enemy in reach along the route; from fewer places each time a throw cost
-    // the squirrel its life; at last the route alone.
-    choices_.clear();
-    throwLimit_ = options_.throwAtEnemies ? int(route_.stops.size()) + 1 : 0;
+    // Throws at every enemy in reach, with walks along a ledge to get one in reach; from fewer
+    // places each time a throw cost the squirrel its life; then without those walks; at last
+    // the route alone.
     long simulated = 0;
     int attempts = 0;
-    for (;;) {
-        LevelResult r = search();
-        simulated += r.simulated;
-        attempts += r.attempts;
-        r.simulated = simulated;
-        r.attempts = attempts;
-        if (r.won || throwLimit_ == 0)
-            return r;
-        throwLimit_ = lostToThrows_ ? std::min(throwLimit_ - 1, lastThrow_) : 0;
+    LevelResult r;
+    for (int pass = options_.throwAtEnemies ? 0 : 2; pass < 3; ++pass) {
+        hunt_ = pass == 0;
+        throwLimit_ = pass < 2 ? int(route_.stops.size()) + 1 : 0;
+        choices_.clear();
+        for (;;) {
+            r = search();
+            simulated += r.simulated;
+            attempts += r.attempts;
+            r.simulated = simulated;
+            r.attempts = attempts;
+            if (r.won)
+                return r;
+            if (!lostToThrows_ || throwLimit_ == 0)
+                break;
+            throwLimit_ = std::min(throwLimit_ - 1, lastThrow_);
+        }
     }
+    return r;
 }
 
 LevelResult LevelBot::search()
@@ -68,6 +76,8 @@ LevelResult LevelBot::search()
         if (outcome == Outcome::Won) {
             result.won = true;
             result.note.clear();
+            if (result.killed < result.enemies)
+                result.note = survivorNote();
             return result;
         }
         if (outcome == Outcome::Lost)
@@ -454,22 +464,48 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
     return landed == to;
 }
 
+std::optional<LevelBot::Aim> LevelBot::aim(Point from, Point at, Point pace, Point cam) const
+{
+    Squirrel* s = session_.squirrel();
+    const double wr = s && s->aimRing ? s->aimRing->contentSize().width : 80;
+    for (int frames = 10; frames <= 70; frames += 4) {
+        const double t = frames * kDt;
+        const Point there{at.x + pace.x * (frames + 2), at.y + pace.y * (frames + 2)};
+        // The acorn leaves from the aim ring's edge toward the release point; close enough.
+        const double dx = (there.x - from.x) / 32, dy = (there.y - from.y) / 32;
+        const double vx = dx / t, vy = (dy + 0.5 * 29 * t * t) / t;
+        const Point offset{vx / 5 * 32, (vy > 0 ? vy / 1.1 : vy / 0.9) / 5 * 32};
+        if (std::hypot(offset.x, offset.y) < std::max(70.0, 0.3 * wr + 10))
+            continue;
+        if (!BotSession::touchable({from.x + offset.x + cam.x, from.y + offset.y + cam.y}))
+            continue;
+        return Aim{offset, frames};
+    }
+    return std::nullopt;
+}
+
 void LevelBot::throwAtFoes(int opportunity)
 {
     if (opportunity >= throwLimit_)
         return;
-    // Every living enemy in reach, nearest first, a few throws each.
-    for (int round = 0; round < 8 && session_.ammo() > 0; ++round) {
+    // Every living enemy in reach, nearest first, a few throws each; when none is in reach, a
+    // walk along this ledge to where one is.
+    int walks = 0;
+    for (int round = 0; round < (hunt_ ? 10 : 8) && session_.ammo() > 0; ++round) {
         if (!session_.standing() || session_.won() || session_.lost())
             return;
         const Point c = session_.centre();
+        const Point cam = session_.toWindow({0, 0});
         std::vector<Foe> foes = session_.foes();
         std::sort(foes.begin(), foes.end(), [&](const Foe& a, const Foe& b) {
             return std::hypot(a.at.x - c.x, a.at.y - c.y) < std::hypot(b.at.x - c.x, b.at.y - c.y);
         });
         bool threw = false;
         for (const Foe& f : foes) {
-            if (!f.alive || std::fabs(f.at.x - c.x) > 420 || std::fabs(f.at.y - c.y) > 300)
+            // Without walks, only what is near: a throw far up or across rarely meets its enemy.
+            if (!f.alive || (!hunt_ && (std::fabs(f.at.x - c.x) > 420 || std::fabs(f.at.y - c.y) > 300)))
+                continue;
+            if (hunt_ && !aim(c, f.at, {0, 0}, cam))
                 continue;
             threw = throwAt(f);
             if (threw) {
@@ -477,9 +513,31 @@ void LevelBot::throwAtFoes(int opportunity)
                 break;
             }
         }
-        if (!threw)
+        if (threw) {
+            settle(120);
+            continue;
+        }
+        const int on = ledgeUnderSquirrel();
+        if (!hunt_ || on < 0 || walks >= 2)
             return;
-        settle(120);
+        double bestX = 0, bestWalk = 1e18;
+        const Ledge& l = ledges_[on];
+        for (double x = l.x1 + 24; x <= l.x2 - 24; x += 24) {
+            if (std::fabs(x - c.x) > 480 || std::fabs(x - c.x) >= bestWalk)
+                continue;
+            const Point from{x, l.y + kStandHeight};
+            for (const Foe& f : foes)
+                if (f.alive && aim(from, f.at, {0, 0}, camera(from))) {
+                    bestWalk = std::fabs(x - c.x);
+                    bestX = x;
+                    break;
+                }
+        }
+        if (bestWalk > 1e17)
+            return;
+        ++walks;
+        lastThrow_ = opportunity;
+        walkTo(bestX);
     }
 }
 
@@ -495,39 +553,39 @@ bool LevelBot::throwAt(const Foe& foe)
     const Point p1 = same->at;
     const Point pace{(p1.x - p0.x) / 4, (p1.y - p0.y) / 4};
     const Point c = session_.centre();
-    Squirrel* s = session_.squirrel();
-    const double wr = s && s->aimRing ? s->aimRing->contentSize().width : 80;
-    for (int frames = 10; frames <= 70; frames += 4) {
-        const double t = frames * kDt;
-        const Point at{p1.x + pace.x * (frames + 2), p1.y + pace.y * (frames + 2)};
-        // The acorn leaves from the aim ring's edge toward the release point; close enough.
-        const double dx = (at.x - c.x) / 32, dy = (at.y - c.y) / 32;
-        const double vx = dx / t, vy = (dy + 0.5 * 29 * t * t) / t;
-        const Point offset{vx / 5 * 32, (vy > 0 ? vy / 1.1 : vy / 0.9) / 5 * 32};
-        if (std::hypot(offset.x, offset.y) < std::max(70.0, 0.3 * wr + 10))
-            continue;
-        const Point release{c.x + offset.x, c.y + offset.y};
-        const Point w = session_.toWindow(release);
-        if (!BotSession::touchable(w))
-            continue;
-        const int healthBefore = same->health;
-        session_.touch(engine::TouchPhase::Began, session_.toWindow(c));
+    const std::optional<Aim> a = aim(c, p1, pace, session_.toWindow({0, 0}));
+    if (!a)
+        return false;
+    const Point w = session_.toWindow({c.x + a->offset.x, c.y + a->offset.y});
+    const int healthBefore = same->health;
+    session_.touch(engine::TouchPhase::Began, session_.toWindow(c));
+    session_.step();
+    session_.touch(engine::TouchPhase::Moved, w);
+    session_.step();
+    session_.touch(engine::TouchPhase::Ended, w);
+    bool hit = false;
+    for (int i = 0; i < a->frames + 30 && !hit && !session_.lost(); ++i) {
         session_.step();
-        session_.touch(engine::TouchPhase::Moved, w);
-        session_.step();
-        session_.touch(engine::TouchPhase::Ended, w);
-        bool hit = false;
-        for (int i = 0; i < frames + 30 && !hit && !session_.lost(); ++i) {
-            session_.step();
-            for (const Foe& f : session_.foes())
-                hit = hit || (f.entity == foe.entity && (f.health < healthBefore || !f.alive));
-        }
-        if (options_.verbose)
-            std::fprintf(stderr, "  throw at enemy %d at %.0f %.0f (pace %+.1f %+.1f) from %.0f %.0f, release %+.0f %+.0f: %s\n", foe.tag,
-                         p1.x, p1.y, pace.x, pace.y, c.x, c.y, offset.x, offset.y, hit ? "hit" : "missed");
-        return true;
+        for (const Foe& f : session_.foes())
+            hit = hit || (f.entity == foe.entity && (f.health < healthBefore || !f.alive));
     }
-    return false;
+    if (options_.verbose)
+        std::fprintf(stderr, "  throw at enemy %d at %.0f %.0f (pace %+.1f %+.1f) from %.0f %.0f, release %+.0f %+.0f: %s\n", foe.tag,
+                     p1.x, p1.y, pace.x, pace.y, c.x, c.y, a->offset.x, a->offset.y, hit ? "hit" : "missed");
+    return true;
+}
+
+std::string LevelBot::survivorNote() const
+{
+    // Enemies left standing when the squirrel made for the golden acorn, by kind.
+    std::map<int, int> left;
+    for (int tag : session_.survivors())
+        ++left[tag];
+    const std::map<int, const char*> names = {{eTagBird, "bird"}, {eTagSpider, "spider"}, {eTagEgg, "egg"}, {eTagBeehive, "hive"}};
+    std::string out;
+    for (const auto& [tag, n] : left)
+        out += (out.empty() ? "left: " : ", ") + std::to_string(n) + " " + names.at(tag) + (n > 1 ? "s" : "");
+    return out;
 }
 
 std::string formatResult(const LevelResult& r)

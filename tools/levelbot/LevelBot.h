@@ -5,6 +5,7 @@
 // next choice for that jump. The game is deterministic, so a replay repeats every earlier step.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -60,7 +61,16 @@ private:
     // start is opportunity 0, each stop of the route the next).
     void throwAtFoes(int opportunity);
     bool throwAt(const Foe& foe);
+    // The release offset and flight frames of a throw from `from` at an enemy at `at` moving by
+    // `pace` a frame, whose release point falls on the touchable window with the camera at
+    // `cam`; none when no throw does.
+    struct Aim {
+        Point offset;
+        int frames = 0;
+    };
+    std::optional<Aim> aim(Point from, Point at, Point pace, Point cam) const;
     Point camera(Point centre) const;
+    std::string survivorNote() const;
 
     BotSession& session_;
     route::LevelRoute route_;
@@ -75,6 +85,7 @@ private:
     int throwLimit_ = 0;   // throws only at opportunities below this
     int lastThrow_ = -1;   // the opportunity of the last throw in this play-through
     bool lostToThrows_ = false;
+    bool hunt_ = false;    // walk along a ledge to bring an enemy in reach
 };
 
 // One result line: "level N: won|NOT won, keys k/K, enemies d/E, F frames".
