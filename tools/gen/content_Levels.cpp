@@ -195,6 +195,8 @@ public:
 
     // A key or the golden acorn resting on spot `spot` at x, for the route.
     void target(int spot, double x, route::Purpose purpose) { targets_.push_back({spot, x, purpose}); }
+    // An enemy's body centre, for the route's throwing places.
+    void foe(double x, double y) { foes_.push_back({x, y}); }
     void key(int spot, double cx) { thing(keyAt(cx, spots_[spot].y)); target(spot, cx, route::Purpose::Key); }
     void golden(int spot, double cx) { thing(goldenAt(cx, spots_[spot].y)); target(spot, cx, route::Purpose::Golden); }
 
@@ -210,8 +212,10 @@ public:
     Built build() const
     {
         Built out;
-        if (planRoute(number_, surfaces(), 0, startX_, targets_, out.route))
+        if (planRoute(number_, surfaces(), 0, startX_, targets_, out.route)) {
+            addShootingDetours(out.route, foes_, height_);
             out.xml = finish();
+        }
         return out;
     }
 
@@ -249,6 +253,7 @@ private:
     std::vector<std::string> things_;
     std::vector<Spot> spots_;
     std::vector<RouteTarget> targets_;
+    std::vector<std::pair<double, double>> foes_;
 };
 
 // Resting placements on a surface s (design rules of the level layout).
@@ -601,6 +606,7 @@ Built generatedLevel(int number, uint64_t seed)
                     continue;
                 }
                 b.thing(birdAt(x, y, kind, nestId, r.chance(0.5)));
+                b.foe(x, y);
                 placed = true;
             } else if (kind == Kind::Hive || kind == Kind::BumbleHive) {
                 if (reachable.empty())
@@ -617,6 +623,7 @@ Built generatedLevel(int number, uint64_t seed)
                     continue;
                 s.usedBelow.push_back({double(x), double(x + 40)});
                 b.thing(hiveAt(x, s.branchY, kind));
+                b.foe(x + 20, s.branchY - 60);
                 placed = true;
             } else {
                 const int si = allSpots[r.range(0, int(allSpots.size()) - 1)];
@@ -638,6 +645,7 @@ Built generatedLevel(int number, uint64_t seed)
                     b.thing(spiderAt(int(cx), s.y, kind, r.chance(0.5)));
                 else
                     b.thing(eggAt(int(cx) - 11, s.y, kind));
+                b.foe(cx, s.y + 14);
                 placed = true;
             }
         }

@@ -1,5 +1,7 @@
 #include "tools/gen/content_Routes.h"
 
+#include "tools/checker/LevelRules.h"
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
@@ -121,6 +123,89 @@ bool planRoute(int level, const std::vector<route::Surface>& surfaces, int start
         x = t.x;
     }
     return true;
+}
+
+namespace {
+
+// A place on surface `s` from which a throw reaches (x, y); NaN when there is none.
+double throwingPlace(const route::Surface& s, double x, double y, double levelHeight)
+{
+    double best = std::nan("");
+    for (double at = s.x1 + 24; at <= s.x2 - 24; at += 16)
+        if (levelcheck::throwReaches(at, s.y + levelcheck::kStandHeight, x, y, levelHeight)
+            && (std::isnan(best) || std::fabs(at - x) < std::fabs(best - x)))
+            best = at;
+    return best;
+}
+
+size_t indexOf(const std::vector<route::Surface>& s, int id)
+{
+    for (size_t i = 0; i < s.size(); ++i)
+        if (s[i].id == id)
+            return i;
+    return 0;
+}
+
+} // namespace
+
+void addShootingDetours(route::LevelRoute& r, const std::vector<std::pair<double, double>>& enemies, double levelHeight)
+{
+    const std::vector<route::Surface>& s = r.surfaces;
+    for (const auto& [ex, ey] : enemies) {
+        // Reached already from a surface the route stands on (or starts from)?
+        bool reached = !std::isnan(throwingPlace(s[0], ex, ey, levelHeight));
+        for (const route::Stop& stop : r.stops)
+            reached = reached || !std::isnan(throwingPlace(s[indexOf(s, stop.surface)], ex, ey, levelHeight));
+        if (reached)
+            continue;
+        // The shortest way there and back from one of the route's stops.
+        size_t bestStop = 0, bestShoot = 0;
+        std::vector<int> bestThere, bestBack;
+        double bestX = 0;
+        size_t bestLength = SIZE_MAX;
+        for (size_t k = 0; k < r.stops.size(); ++k) {
+            if (r.stops[k].purpose == route::Purpose::Shoot || r.stops[k].purpose == route::Purpose::Detour)
+                continue;
+            const int from = int(indexOf(s, r.stops[k].surface));
+            const std::vector<int> prev = previousOnPath(s, from);
+            for (size_t t = 0; t < s.size(); ++t) {
+                if (prev[t] == -2 || int(t) == from)
+                    continue;
+                const double x = throwingPlace(s[t], ex, ey, levelHeight);
+                if (std::isnan(x))
+                    continue;
+                std::vector<int> there;
+                for (int i = int(t); i >= 0 && i != from; i = prev[i])
+                    there.push_back(i);
+                const std::vector<int> back = previousOnPath(s, int(t));
+                if (back[from] == -2)
+                    continue;
+                std::vector<int> home;
+                for (int i = from; i >= 0 && i != int(t); i = back[i])
+                    home.push_back(i);
+                if (there.size() + home.size() < bestLength) {
+                    bestLength = there.size() + home.size();
+                    bestStop = k;
+                    bestShoot = t;
+                    bestX = x;
+                    bestThere.assign(there.rbegin(), there.rend());
+                    bestBack.assign(home.rbegin(), home.rend());
+                }
+            }
+        }
+        if (bestLength == SIZE_MAX)
+            continue;
+        std::vector<route::Stop> detour;
+        for (size_t k = 0; k + 1 < bestThere.size(); ++k)
+            detour.push_back({s[bestThere[k]].id, nearestPlace(s[bestThere[k]], s[bestThere[k + 1]]), route::Purpose::Detour});
+        detour.push_back({s[bestShoot].id, bestX, route::Purpose::Shoot});
+        for (size_t k = 0; k < bestBack.size(); ++k) {
+            const route::Surface& next = k + 1 < bestBack.size() ? s[bestBack[k + 1]] : s[bestBack[k]];
+            detour.push_back({s[bestBack[k]].id, k + 1 < bestBack.size() ? nearestPlace(s[bestBack[k]], next) : r.stops[bestStop].x,
+                              route::Purpose::Detour});
+        }
+        r.stops.insert(r.stops.begin() + long(bestStop) + 1, detour.begin(), detour.end());
+    }
 }
 
 } // namespace content

@@ -30,6 +30,11 @@ struct RouteTarget {
 bool planRoute(int level, const std::vector<route::Surface>& surfaces, int startSurface, double startX,
                const std::vector<RouteTarget>& targets, route::LevelRoute& out);
 
+// Adds to a planned route a detour to a place a throw at each enemy (level points) can be
+// made from, for enemies no throw from the route's own surfaces reaches: there and back to
+// the surface it left, so that the route without its detours stays as it was.
+void addShootingDetours(route::LevelRoute& r, const std::vector<std::pair<double, double>>& enemies, double levelHeight);
+
 // The surfaces reachable from the start by route jumps.
 std::vector<bool> routeReachable(const std::vector<route::Surface>& surfaces, int startSurface);
 

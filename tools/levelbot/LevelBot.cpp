@@ -30,9 +30,9 @@ LevelBot::LevelBot(BotSession& session, route::LevelRoute route, BotOptions opti
 
 LevelResult LevelBot::play()
 {
-    // Throws at every enemy in reach, with walks along a ledge to get one in reach; from fewer
-    // places each time a throw cost the squirrel its life; then without those walks; at last
-    // the route alone.
+    // Throws at every enemy in reach, with the route's detours to throwing places and walks
+    // along a ledge to get one in reach; from fewer places each time a throw cost the squirrel
+    // its life; then without detours and walks; at last the route alone.
     long simulated = 0;
     int attempts = 0;
     LevelResult r;
@@ -137,6 +137,9 @@ LevelBot::Outcome LevelBot::playOnce()
     int opportunity = 0;
     throwAtFoes(opportunity++);
     for (const route::Stop& stop : route_.stops) {
+        const bool detour = stop.purpose == route::Purpose::Shoot || stop.purpose == route::Purpose::Detour;
+        if (detour && !hunt_)
+            continue;
         int to = -1;
         for (size_t i = 0; i < route_.surfaces.size(); ++i)
             if (route_.surfaces[i].id == stop.surface)
@@ -176,6 +179,8 @@ LevelBot::Outcome LevelBot::playOnce()
             }
             ++jump_;
         }
+        if (stop.purpose == route::Purpose::Shoot)
+            walkTo(stop.x);
         throwAtFoes(opportunity++);
         if (session_.lost())
             return Outcome::Lost;
@@ -545,13 +550,16 @@ bool LevelBot::throwAt(const Foe& foe)
 {
     // The enemy's pace over a few frames gives the lead.
     const Point p0 = foe.at;
-    session_.step(4);
+    const int look = hunt_ ? 8 : 4;
+    session_.step(look);
     std::vector<Foe> now = session_.foes();
     auto same = std::find_if(now.begin(), now.end(), [&](const Foe& f) { return f.entity == foe.entity; });
     if (same == now.end() || !same->alive || session_.lost())
         return false;
     const Point p1 = same->at;
-    const Point pace{(p1.x - p0.x) / 4, (p1.y - p0.y) / 4};
+    // Spiders hop along their branch: their height stays, whatever a few frames show (the
+    // careful look of a hunt; the quick one takes the frames as they are).
+    const Point pace{(p1.x - p0.x) / look, hunt_ && foe.tag == eTagSpider ? 0 : (p1.y - p0.y) / look};
     const Point c = session_.centre();
     const std::optional<Aim> a = aim(c, p1, pace, session_.toWindow({0, 0}));
     if (!a)
@@ -585,6 +593,8 @@ std::string LevelBot::survivorNote() const
     std::string out;
     for (const auto& [tag, n] : left)
         out += (out.empty() ? "left: " : ", ") + std::to_string(n) + " " + names.at(tag) + (n > 1 ? "s" : "");
+    if (session_.ammo() == 0)
+        out += (out.empty() ? "" : "; ") + std::string("no acorns left");
     return out;
 }
 

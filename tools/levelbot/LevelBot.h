@@ -85,7 +85,7 @@ private:
     int throwLimit_ = 0;   // throws only at opportunities below this
     int lastThrow_ = -1;   // the opportunity of the last throw in this play-through
     bool lostToThrows_ = false;
-    bool hunt_ = false;    // walk along a ledge to bring an enemy in reach
+    bool hunt_ = false;    // take the route's detours and walk along a ledge to bring an enemy in reach
 };
 
 // One result line: "level N: won|NOT won, keys k/K, enemies d/E, F frames".

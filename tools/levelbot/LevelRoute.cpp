@@ -29,6 +29,8 @@ const char* purposeName(Purpose p)
     switch (p) {
     case Purpose::Key: return " key";
     case Purpose::Golden: return " golden";
+    case Purpose::Shoot: return " shoot";
+    case Purpose::Detour: return " detour";
     case Purpose::Pass: break;
     }
     return "";
@@ -87,6 +89,10 @@ bool parseRoute(const std::string& text, LevelRoute& out, std::string& error)
                 s.purpose = Purpose::Key;
             else if (purpose == "golden")
                 s.purpose = Purpose::Golden;
+            else if (purpose == "shoot")
+                s.purpose = Purpose::Shoot;
+            else if (purpose == "detour")
+                s.purpose = Purpose::Detour;
             else if (!purpose.empty())
                 return fail("unknown stop purpose \"" + purpose + "\"");
             out.stops.push_back(s);

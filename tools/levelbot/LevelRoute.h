@@ -14,7 +14,10 @@ struct Surface {
     double x1 = 0, x2 = 0, y = 0;
 };
 
-enum class Purpose { Pass, Key, Golden };
+// Pass: on the way; Key, Golden: the squirrel walks into it there; Shoot: a place to throw at
+// an enemy that no other stop reaches; Detour: on the way to or back from a Shoot stop. A
+// player may leave out every Shoot and Detour stop: the others still lead through the level.
+enum class Purpose { Pass, Key, Golden, Shoot, Detour };
 
 // Where the squirrel should stand next; a place on another surface than the last one is
 // reached by one jump.
@@ -35,7 +38,8 @@ struct LevelRoute {
 // "levelN.route"
 std::string routeFileName(int level);
 
-// The text form: one record per line ("level N", "surface ID X1 X2 Y", "stop ID X [key|golden]"),
+// The text form: one record per line ("level N", "surface ID X1 X2 Y",
+// "stop ID X [key|golden|shoot|detour]"),
 // '#' starts a comment.
 std::string formatRoute(const LevelRoute& r);
 // False with a message naming the line when the text is not a route.

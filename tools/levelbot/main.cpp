@@ -185,6 +185,6 @@ int main(int argc, char** argv)
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (all || levels.size() > 1)
-        std::printf("won %d/%zu, all enemies in %d (%.0f s)\n", won, lines.size(), clean, seconds);
+        std::printf("won %d/%zu, all enemies in %d\nwall time %.0f s\n", won, lines.size(), clean, seconds);
     return won == int(lines.size()) ? 0 : 1;
 }
