@@ -664,11 +664,17 @@ Built generatedLevel(int number, uint64_t seed)
     if (enemies == 0)
         return {};
 
-    // At least one acorn per enemy, plus a few; the first ones on the ground near the start.
-    int acorns = std::max(enemies, 1) + r.range(1, 3);
+    // At least one acorn per enemy, plus a few; the first ones on the ground near the start,
+    // most of the others where the route goes, so that a missed throw can be made good.
+    std::vector<int> routeSpots;
+    for (int i : allSpots)
+        if (onRoute[size_t(i)])
+            routeSpots.push_back(i);
+    int acorns = std::max(enemies, 1) + r.range(2, 4);
     int made = 0;
     for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
-        Spot& s = b.spots()[made < 2 ? 0 : allSpots[r.range(0, int(allSpots.size()) - 1)]];
+        const std::vector<int>& where = !routeSpots.empty() && r.chance(0.7) ? routeSpots : allSpots;
+        Spot& s = b.spots()[made < 2 ? 0 : where[r.range(0, int(where.size()) - 1)]];
         double cx = made < 2 ? claim(s, 20, r, b.startX() + 60, b.startX() + 600) : claim(s, 20, r);
         if (cx < 0)
             continue;
