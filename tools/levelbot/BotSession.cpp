@@ -248,7 +248,7 @@ void BotSession::keepCounts()
     counts_.alive.clear();
     for (const Foe& f : foes())
         if (f.alive)
-            counts_.alive.push_back(f.tag);
+            counts_.alive.push_back(f);
 }
 int BotSession::ammo() const { return level_ ? level_->acornAmmo : 0; }
 double BotSession::levelWidth() const { return GameData.LevelWidth; }

@@ -75,8 +75,8 @@ public:
     int enemyCount() const { return counts_.enemies; }
     int keysFound() const { return counts_.keys; }
     int keysTotal() const { return counts_.keysTotal; }
-    // The kinds (tags) of the enemies still alive then.
-    const std::vector<int>& survivors() const { return counts_.alive; }
+    // The enemies still alive then (compared, never followed: the level may be gone).
+    const std::vector<Foe>& survivors() const { return counts_.alive; }
     int ammo() const;
     double levelWidth() const;
     double levelHeight() const;
@@ -95,7 +95,7 @@ private:
     long frames_ = 0;
     struct {
         int killed = 0, enemies = 0, keys = 0, keysTotal = 0;
-        std::vector<int> alive;
+        std::vector<Foe> alive;
     } counts_;
     void keepCounts();
 };

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 
 #include "entities/EntityTypes.h"
 #include "entities/Squirrel.h"
@@ -66,6 +67,7 @@ LevelResult LevelBot::search()
         failedJump_ = -1;
         noPlan_ = false;
         lastThrow_ = -1;
+        thrownAt_.clear();
         const Outcome outcome = playOnce();
         result.simulated += session_.frames();
         result.frames = session_.frames();
@@ -566,6 +568,7 @@ bool LevelBot::throwAt(const Foe& foe)
         return false;
     const Point w = session_.toWindow({c.x + a->offset.x, c.y + a->offset.y});
     const int healthBefore = same->health;
+    thrownAt_.insert(foe.entity);
     session_.touch(engine::TouchPhase::Began, session_.toWindow(c));
     session_.step();
     session_.touch(engine::TouchPhase::Moved, w);
@@ -585,14 +588,20 @@ bool LevelBot::throwAt(const Foe& foe)
 
 std::string LevelBot::survivorNote() const
 {
-    // Enemies left standing when the squirrel made for the golden acorn, by kind.
-    std::map<int, int> left;
-    for (int tag : session_.survivors())
-        ++left[tag];
+    // Enemies left standing at the end, by kind: those thrown at (missed, or hit and still
+    // alive) and those never in reach of a throw.
+    std::map<int, int> missed, unreached;
+    for (const Foe& f : session_.survivors())
+        ++(thrownAt_.count(f.entity) ? missed : unreached)[f.tag];
     const std::map<int, const char*> names = {{eTagBird, "bird"}, {eTagSpider, "spider"}, {eTagEgg, "egg"}, {eTagBeehive, "hive"}};
     std::string out;
-    for (const auto& [tag, n] : left)
-        out += (out.empty() ? "left: " : ", ") + std::to_string(n) + " " + names.at(tag) + (n > 1 ? "s" : "");
+    for (const auto* group : {&missed, &unreached}) {
+        std::string part;
+        for (const auto& [tag, n] : *group)
+            part += (part.empty() ? "" : ", ") + std::to_string(n) + " " + names.at(tag) + (n > 1 ? "s" : "");
+        if (!part.empty())
+            out += (out.empty() ? "" : "; ") + part + (group == &missed ? " thrown at but not destroyed" : " never in reach");
+    }
     if (session_.ammo() == 0)
         out += (out.empty() ? "" : "; ") + std::string("no acorns left");
     return out;

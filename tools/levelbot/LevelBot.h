@@ -6,6 +6,7 @@
 #pragma once
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -85,6 +86,7 @@ private:
     int throwLimit_ = 0;   // throws only at opportunities below this
     int lastThrow_ = -1;   // the opportunity of the last throw in this play-through
     bool lostToThrows_ = false;
+    std::set<const SpriteEX*> thrownAt_;  // in this play-through
     bool hunt_ = false;    // take the route's detours and walk along a ledge to bring an enemy in reach
 };
 
