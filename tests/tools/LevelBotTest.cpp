@@ -65,7 +65,10 @@ TEST_P(LevelBotWins, ByTouchesAloneAndTheStoreKeepsTheResult)
     levelbot::LevelResult result;
     {
         levelbot::BotSession session(kAssets, user.path(), 20261227);
-        result = levelbot::LevelBot(session, r).play();
+        // A few aims anew for missed throws, as a check of the replays, not as many as a full run.
+        levelbot::BotOptions options;
+        options.aimReplays = 4;
+        result = levelbot::LevelBot(session, r, options).play();
     }
     ASSERT_TRUE(result.won) << levelbot::formatResult(result);
     EXPECT_EQ(result.keys, result.keysTotal);

@@ -19,6 +19,12 @@ constexpr double kDt = 1.0 / 60;
 // Release points per jump tried before the same ones are tried after a pause.
 constexpr int kPlansPerPause = 6;
 constexpr int kPauses = 3;
+// Aims a missed throw gets: lead on the enemy's pace, and the shortest flight to try.
+struct AimVariant {
+    double lead;
+    int minFrames;
+};
+constexpr AimVariant kAims[] = {{1, 10}, {0.5, 10}, {1.5, 10}, {1, 26}, {0, 10}};
 
 double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
 
@@ -41,6 +47,8 @@ LevelResult LevelBot::play()
         hunt_ = pass == 0;
         throwLimit_ = pass < 2 ? int(route_.stops.size()) + 1 : 0;
         choices_.clear();
+        aimChoices_.clear();
+        aimReplays_ = 0;
         for (;;) {
             r = search();
             simulated += r.simulated;
@@ -70,6 +78,13 @@ LevelResult LevelBot::search()
         thrownAt_.clear();
         const Outcome outcome = playOnce();
         result.simulated += session_.frames();
+        if (outcome == Outcome::Replay) {
+            // The same play up to the missed throw, which then aims otherwise.
+            ++aimChoices_[throw_];
+            ++aimReplays_;
+            --attempt;
+            continue;
+        }
         result.frames = session_.frames();
         result.keys = session_.keysFound();
         result.keysTotal = session_.keysTotal();
@@ -111,6 +126,8 @@ LevelResult LevelBot::search()
 LevelBot::Outcome LevelBot::playOnce()
 {
     jump_ = 0;
+    throw_ = 0;
+    replayThrow_ = false;
     if (!session_.start(route_.level))
         return Outcome::Stuck;
     // The teaching demo plays the squirrel first; the player's touches count only after it.
@@ -138,6 +155,8 @@ LevelBot::Outcome LevelBot::playOnce()
     }
     int opportunity = 0;
     throwAtFoes(opportunity++);
+    if (replayThrow_)
+        return Outcome::Replay;
     for (const route::Stop& stop : route_.stops) {
         const bool detour = stop.purpose == route::Purpose::Shoot || stop.purpose == route::Purpose::Detour;
         if (detour && !hunt_)
@@ -184,6 +203,8 @@ LevelBot::Outcome LevelBot::playOnce()
         if (stop.purpose == route::Purpose::Shoot)
             walkTo(stop.x);
         throwAtFoes(opportunity++);
+        if (replayThrow_)
+            return Outcome::Replay;
         if (session_.lost())
             return Outcome::Lost;
         if (stop.purpose != route::Purpose::Pass) {
@@ -471,11 +492,11 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
     return landed == to;
 }
 
-std::optional<LevelBot::Aim> LevelBot::aim(Point from, Point at, Point pace, Point cam) const
+std::optional<LevelBot::Aim> LevelBot::aim(Point from, Point at, Point pace, Point cam, int minFrames) const
 {
     Squirrel* s = session_.squirrel();
     const double wr = s && s->aimRing ? s->aimRing->contentSize().width : 80;
-    for (int frames = 10; frames <= 70; frames += 4) {
+    for (int frames = minFrames; frames <= 70; frames += 4) {
         const double t = frames * kDt;
         const Point there{at.x + pace.x * (frames + 2), at.y + pace.y * (frames + 2)};
         // The acorn leaves from the aim ring's edge toward the release point; close enough.
@@ -515,6 +536,8 @@ void LevelBot::throwAtFoes(int opportunity)
             if (hunt_ && !aim(c, f.at, {0, 0}, cam))
                 continue;
             threw = throwAt(f);
+            if (replayThrow_)
+                return;
             if (threw) {
                 lastThrow_ = opportunity;
                 break;
@@ -563,7 +586,12 @@ bool LevelBot::throwAt(const Foe& foe)
     // careful look of a hunt; the quick one takes the frames as they are).
     const Point pace{(p1.x - p0.x) / look, hunt_ && foe.tag == eTagSpider ? 0 : (p1.y - p0.y) / look};
     const Point c = session_.centre();
-    const std::optional<Aim> a = aim(c, p1, pace, session_.toWindow({0, 0}));
+    if (throw_ >= aimChoices_.size())
+        aimChoices_.resize(throw_ + 1, 0);
+    const AimVariant& v = kAims[size_t(aimChoices_[throw_]) % std::size(kAims)];
+    std::optional<Aim> a = aim(c, p1, {pace.x * v.lead, pace.y * v.lead}, session_.toWindow({0, 0}), v.minFrames);
+    if (!a)
+        a = aim(c, p1, pace, session_.toWindow({0, 0}));
     if (!a)
         return false;
     const Point w = session_.toWindow({c.x + a->offset.x, c.y + a->offset.y});
@@ -581,8 +609,15 @@ bool LevelBot::throwAt(const Foe& foe)
             hit = hit || (f.entity == foe.entity && (f.health < healthBefore || !f.alive));
     }
     if (options_.verbose)
-        std::fprintf(stderr, "  throw at enemy %d at %.0f %.0f (pace %+.1f %+.1f) from %.0f %.0f, release %+.0f %+.0f: %s\n", foe.tag,
-                     p1.x, p1.y, pace.x, pace.y, c.x, c.y, a->offset.x, a->offset.y, hit ? "hit" : "missed");
+        std::fprintf(stderr, "  throw %zu (aim %d) at enemy %d at %.0f %.0f (pace %+.1f %+.1f) from %.0f %.0f, release %+.0f %+.0f: %s\n",
+                     throw_ + 1, aimChoices_[throw_], foe.tag, p1.x, p1.y, pace.x, pace.y, c.x, c.y, a->offset.x, a->offset.y,
+                     hit ? "hit" : "missed");
+    // A miss while hunting is tried again from the level start with the next aim.
+    if (!hit && hunt_ && !session_.lost() && aimReplays_ < options_.aimReplays && aimChoices_[throw_] + 1 < int(std::size(kAims))) {
+        replayThrow_ = true;
+        return true;
+    }
+    ++throw_;
     return true;
 }
 

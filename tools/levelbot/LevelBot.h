@@ -29,6 +29,8 @@ struct LevelResult {
 struct BotOptions {
     bool throwAtEnemies = true;
     int maxAttempts = 40;
+    // Replays from the level start a level may spend on aiming missed throws anew.
+    int aimReplays = 24;
     bool verbose = false;  // each jump and throw on standard error
 };
 
@@ -38,7 +40,7 @@ public:
     LevelResult play();
 
 private:
-    enum class Outcome { Won, Missed, Lost, Stuck };
+    enum class Outcome { Won, Missed, Lost, Stuck, Replay };
     struct Plan {
         double takeoff = 0;
         Point offset;  // release point minus body centre
@@ -69,7 +71,7 @@ private:
         Point offset;
         int frames = 0;
     };
-    std::optional<Aim> aim(Point from, Point at, Point pace, Point cam) const;
+    std::optional<Aim> aim(Point from, Point at, Point pace, Point cam, int minFrames = 10) const;
     Point camera(Point centre) const;
     std::string survivorNote() const;
 
@@ -87,6 +89,11 @@ private:
     int lastThrow_ = -1;   // the opportunity of the last throw in this play-through
     bool lostToThrows_ = false;
     std::set<const SpriteEX*> thrownAt_;  // in this play-through
+    // Throws aimed anew: a miss starts the level again and tries the throw's next aim.
+    std::vector<int> aimChoices_;  // per throw of a play-through
+    size_t throw_ = 0;             // the throw being made in this play-through
+    bool replayThrow_ = false;
+    int aimReplays_ = 0;
     bool hunt_ = false;    // take the route's detours and walk along a ledge to bring an enemy in reach
 };
 
