@@ -567,7 +567,7 @@ Built generatedLevel(int number, uint64_t seed)
     else if (index <= 4)
         theme.resize(2);
     int wanted = index == 1 ? 1 : index == 2 ? 2 : 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
-    int enemies = 0, nests = 0;
+    int enemies = 0, nests = 0, spareAcorns = 0;
     std::vector<int> allSpots;
     for (size_t i = 0; i < b.spots().size(); ++i)
         if (b.spots()[i].reachable)
@@ -645,6 +645,8 @@ Built generatedLevel(int number, uint64_t seed)
                     b.thing(spiderAt(int(cx), s.y, kind, r.chance(0.5)));
                 else
                     b.thing(eggAt(int(cx) - 11, s.y, kind));
+                // An egg's spiders take more throws than the egg brings acorns.
+                spareAcorns += isEgg(kind) ? 2 : 0;
                 b.foe(cx, s.y + 14);
                 placed = true;
             }
@@ -670,7 +672,7 @@ Built generatedLevel(int number, uint64_t seed)
     for (int i : allSpots)
         if (onRoute[size_t(i)])
             routeSpots.push_back(i);
-    int acorns = std::max(enemies, 1) + r.range(2, 4);
+    int acorns = std::max(enemies, 1) + spareAcorns + r.range(2, 4);
     int made = 0;
     for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
         const std::vector<int>& where = !routeSpots.empty() && r.chance(0.7) ? routeSpots : allSpots;

@@ -1,4 +1,5 @@
 // levelbot [--assets DIR] [--routes DIR] [--jobs N] [--no-throws] [--verbose] (--all | LEVEL...)
+// (--jobs: levels played at once, each in a process of its own; half the processors by default)
 // Plays generated levels through the real game by touches alone and prints one line per
 // level (won or not, keys, enemies destroyed of all, frames), then with --all the summary
 // "won N/181, all enemies in M". Exit status 0 only when every level played was won.
@@ -13,6 +14,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "tools/levelbot/BotSession.h"
@@ -129,7 +131,8 @@ int main(int argc, char** argv)
     Setup setup;
     std::vector<int> levels;
     bool all = false;
-    int jobs = 1;
+    // Half the machine by default: it is shared.
+    int jobs = std::max(1, int(std::thread::hardware_concurrency()) / 2);
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
