@@ -5,6 +5,8 @@ set(BS_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 set(BS_LEVEL_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/tools/data/levels)
 
 if(TARGET test_tools)
+  file(GLOB BS_BOT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/levelbot/*.cpp)
+  list(REMOVE_ITEM BS_BOT_SOURCES ${CMAKE_SOURCE_DIR}/tools/levelbot/main.cpp)
   if(TARGET generated_assets)
     add_dependencies(test_tools generated_assets asset_gen level_check)
   endif()
@@ -13,10 +15,7 @@ if(TARGET test_tools)
   target_sources(test_tools PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/checker/LevelRules.cpp
     ${CMAKE_SOURCE_DIR}/tools/gen/content_Util.cpp
-    ${CMAKE_SOURCE_DIR}/tools/levelbot/BotSession.cpp
-    ${CMAKE_SOURCE_DIR}/tools/levelbot/JumpModel.cpp
-    ${CMAKE_SOURCE_DIR}/tools/levelbot/LevelBot.cpp
-    ${CMAKE_SOURCE_DIR}/tools/levelbot/LevelRoute.cpp)
+    ${BS_BOT_SOURCES})
   # The picture tests call the art generator's drawing code directly.
   file(GLOB BS_ART_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tools/gen/Art*.cpp ${CMAKE_SOURCE_DIR}/tools/gen/art_*.cpp)

@@ -3,6 +3,9 @@
 // by the jump model, each landing checked), throws by dragging from the squirrel at every
 // enemy in reach, and on a missed landing or a lost life starts the level again with the
 // next choice for that jump. The game is deterministic, so a replay repeats every earlier step.
+//
+// The bodies live in three files by concern: LevelBot.cpp (passes, play-throughs, walking),
+// LevelBotJumps.cpp and LevelBotThrows.cpp.
 #pragma once
 
 #include <optional>
