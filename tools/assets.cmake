@@ -31,9 +31,9 @@ set(BS_ASSET_STAMP ${CMAKE_BINARY_DIR}/assets.stamp)
 set(BS_CONTACT_SHEET ${CMAKE_BINARY_DIR}/assets-contact/IPad.png)
 add_custom_command(
   OUTPUT ${BS_ASSET_STAMP} ${BS_CONTACT_SHEET}
-  COMMAND ${CMAKE_COMMAND} -E rm -rf ${BS_ASSET_ROOT}
+  COMMAND ${CMAKE_COMMAND} -E rm -rf ${BS_ASSET_ROOT} ${BS_LEVEL_ROUTES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_BINARY_DIR}/assets-contact
-  COMMAND $<TARGET_FILE:asset_gen> --out ${BS_ASSET_ROOT} --contact-sheet IPad ${BS_CONTACT_SHEET}
+  COMMAND $<TARGET_FILE:asset_gen> --out ${BS_ASSET_ROOT} --contact-sheet IPad ${BS_CONTACT_SHEET} --routes ${BS_LEVEL_ROUTES}
   COMMAND ${CMAKE_COMMAND} -E touch ${BS_ASSET_STAMP}
   DEPENDS asset_gen
   COMMENT "Generating the asset root in ${BS_ASSET_ROOT}"

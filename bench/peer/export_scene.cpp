@@ -227,7 +227,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s did not open as a level (is the asset root right?)\n", levelName.c_str());
         return 1;
     }
-    const std::vector<engine::DrawCommand> frame = engine::Director::instance().nullRenderer().commands();
+    // Everything the level draws, on screen or not: the peer is written as its users write
+    // one, drawing the whole level and leaving what cannot be seen to the GPU. A renderer
+    // given no window size culls nothing.
+    engine::NullRenderer whole;
+    whole.beginFrame(engine::Size(0, 0));
+    scene->visit(whole, engine::AffineTransform::identity());
+    whole.endFrame();
+    const auto drawn = whole.commands();
+    const std::vector<engine::DrawCommand> frame(drawn.begin(), drawn.end());
 
     // Which quads each body's picture drew (with its children): those follow the body.
     std::vector<int> owner(frame.size(), 0);
@@ -241,7 +249,7 @@ int main(int argc, char** argv) {
         SpriteEX* entity = bodyEntity(const_cast<b2Body*>(b));
         if (!entity || !entity->parent()) continue;
         engine::NullRenderer own;
-        own.beginFrame(engine::Size(kWidth, kHeight));
+        own.beginFrame(engine::Size(0, 0));
         entity->visit(own, entity->parent()->nodeToWorldTransform());
         own.endFrame();
         const auto& mine = own.commands();

@@ -121,6 +121,7 @@ TEST(LevelCheck, FlippedBranchBlocksAreMirrored)
                            "<color location=\"middle\" r=\"1\" g=\"1\" b=\"1\"/>\n"
                            "<color location=\"bottom\" r=\"1\" g=\"1\" b=\"1\"/>\n"
                            "<squirrel x=\"80\" y=\"53\"/>\n"
+                           "<bird x=\"200\" y=\"250\" speed=\"1\" flipX=\"false\" image=\"bird_blue.png\" nestid=\"0\"/>\n"
                            "<branch x=\"1000\" y=\"206\" image=\"branch3.png\" flipX=\"true\"/>\n"
                            "<block x=\"20\" y=\"-6\" width=\"10\" height=\"4\" angle=\"0\" tag=\"2\"/>\n"
                            "<key x=\"")
@@ -132,6 +133,67 @@ TEST(LevelCheck, FlippedBranchBlocksAreMirrored)
     // branch3 is 260 wide: the block's 20 points sit at 1220-1240 mirrored, 1020-1040 unmirrored.
     EXPECT_TRUE(check(level(1230)).empty()) << describe(check(level(1230)));
     EXPECT_TRUE(names(check(level(1030)), "the key at"));
+}
+
+// The player's enemies: one at least (two where a lesson's demo destroys one), one on the
+// screen the level starts with, and none out of every throw's reach.
+TEST(LevelCheck, EnemiesForThePlayer)
+{
+    const std::string bird = "<bird x=\"520\" y=\"300\" speed=\"1\" flipX=\"false\" image=\"bird_blue.png\" nestid=\"1\"/>";
+    const std::string spider = "<spider x=\"580\" y=\"194\" speed=\"1\" image=\"spider_black.png\" flipX=\"true\"/>";
+    const std::string hive = "<beehive x=\"250\" y=\"325\" image=\"beehive.png\"/>";
+    auto without = [&](std::string text, const std::vector<std::string>& gone) {
+        for (const std::string& g : gone)
+            text = replaced(text, g, "");
+        return text;
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        int number;
+        const char* fault;  // null: passes
+    } cases[] = {
+        {"one enemy is enough from level 3 on", without(goodLevel(), {bird, spider}), 7, nullptr},
+        {"no enemy", without(goodLevel(), {bird, spider, hive}), 7, "0 enemies, 1 needed"},
+        {"a lesson needs one beside the demo's", without(goodLevel(), {bird, spider}), 2, "1 enemies, 2 needed"},
+        {"a lesson with two", without(goodLevel(), {spider}), 1, nullptr},
+        {"the tutorial needs none", without(goodLevel(), {bird, spider, hive}), 0, nullptr},
+        {"none on the first screen", replaced(goodLevel(), "<beehive x=\"250\"", "<beehive x=\"700\""), 7, "no enemy on the first screen"},
+        {"out of every throw's reach", replaced(replaced(goodLevel(), "height=\"800\"", "height=\"1400\""),
+                                                "<bird x=\"520\" y=\"300\"", "<bird x=\"1100\" y=\"1300\""),
+         7, "cannot be hit by a throw"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string text = c.text;
+        if (c.number != 7)
+            text = replaced(replaced(text, "number=\"7\"", "number=\"" + std::to_string(c.number) + "\""), "next=\"8\"",
+                            "next=\"" + std::to_string(levelcheck::expectedNext(c.number)) + "\"");
+        auto faults = check(text, c.number);
+        if (!c.fault)
+            EXPECT_TRUE(faults.empty()) << describe(faults);
+        else
+            EXPECT_TRUE(names(faults, c.fault)) << describe(faults);
+    }
+}
+
+// A throw reaches what its release offsets inside the window and the level's top edge allow.
+TEST(LevelCheck, ThrowReach)
+{
+    struct Case {
+        double fromX, fromY, toX, toY, height;
+        bool reaches;
+    } cases[] = {
+        {100, 52, 400, 52, 800, true},     // level ahead
+        {100, 52, 100, 400, 800, true},    // straight above, within the highest throw
+        {100, 52, 300, 460, 800, false},   // higher than any throw climbs
+        {100, 52, 400, 318, 320, false},   // the top edge is in the way
+        {500, 400, 350, 60, 800, true},    // down to the ground
+        {500, 400, 560, 380, 800, true},   // close by: a longer, slower throw
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(levelcheck::throwReaches(c.fromX, c.fromY, c.toX, c.toY, c.height), c.reaches)
+            << c.fromX << "," << c.fromY << " -> " << c.toX << "," << c.toY;
 }
 
 TEST(LevelCheck, NumbersFromFileNames)

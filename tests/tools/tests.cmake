@@ -5,13 +5,17 @@ set(BS_ASSETS_DIR ${CMAKE_BINARY_DIR}/assets)
 set(BS_LEVEL_FIXTURES ${CMAKE_CURRENT_SOURCE_DIR}/tools/data/levels)
 
 if(TARGET test_tools)
+  file(GLOB BS_BOT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/tools/levelbot/*.cpp)
+  list(REMOVE_ITEM BS_BOT_SOURCES ${CMAKE_SOURCE_DIR}/tools/levelbot/main.cpp)
   if(TARGET generated_assets)
     add_dependencies(test_tools generated_assets asset_gen level_check)
   endif()
-  # The checker's rules and the generator's file output are tested directly as well.
+  # The checker's rules and the generator's file output are tested directly as well, and the
+  # level bot plays in process.
   target_sources(test_tools PRIVATE
     ${CMAKE_SOURCE_DIR}/tools/checker/LevelRules.cpp
-    ${CMAKE_SOURCE_DIR}/tools/gen/content_Util.cpp)
+    ${CMAKE_SOURCE_DIR}/tools/gen/content_Util.cpp
+    ${BS_BOT_SOURCES})
   # The picture tests call the art generator's drawing code directly.
   file(GLOB BS_ART_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tools/gen/Art*.cpp ${CMAKE_SOURCE_DIR}/tools/gen/art_*.cpp)
@@ -23,7 +27,8 @@ if(TARGET test_tools)
   target_compile_definitions(test_tools PRIVATE
     BRAMBLESHOT_ASSET_GEN="$<TARGET_FILE:asset_gen>"
     BRAMBLESHOT_LEVEL_CHECK="$<TARGET_FILE:level_check>"
-    BRAMBLESHOT_ASSETS_DIR="${BS_ASSETS_DIR}")
+    BRAMBLESHOT_ASSETS_DIR="${BS_ASSETS_DIR}"
+    BRAMBLESHOT_LEVEL_ROUTES="${CMAKE_BINARY_DIR}/level-routes")
 endif()
 
 if(TARGET level_check)

@@ -156,6 +156,22 @@ bool numberFromFileName(const std::string& path, int& number)
     return true;
 }
 
+bool throwReaches(double fromX, double fromY, double toX, double toY, double levelHeight)
+{
+    const double dx = (toX - fromX) / 32, dy = (toY - fromY) / 32;
+    for (double t = 0.06; t <= 2.0; t += 0.03) {
+        const double vx = dx / t, vy = dy / t + kGravity * t / 2;
+        const double ox = vx * 32 / 5, oy = vy * 32 / 5 / (vy > 0 ? 1.1 : 0.9);
+        if (std::fabs(ox) > kThrowReachX || oy > kThrowReachUp || oy < -kThrowReachDown || std::hypot(ox, oy) < kThrowMinOffset)
+            continue;
+        // The top edge of the level is a wall.
+        if (vy > 0 && fromY + vy * vy / (2 * kGravity) * 32 > levelHeight - 10)
+            continue;
+        return true;
+    }
+    return false;
+}
+
 bool pngSize(const std::string& path, int& w, int& h)
 {
     std::ifstream in(path, std::ios::binary);
@@ -439,6 +455,35 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
                 todo.push_back(j);
             }
         }
+    }
+
+    // From level 1 on there is an enemy for the player (the first two lessons' demos destroy
+    // one each), one shows on the first screen, and every enemy can be hit by a throw from
+    // some place the squirrel reaches.
+    if (number >= 1) {
+        const size_t wanted = number <= 2 ? 2 : 1;
+        if (enemies.size() < wanted)
+            fault(level->line, std::to_string(enemies.size()) + " enemies, " + std::to_string(wanted) + " needed for the player");
+        const double x0 = std::clamp(squirrelX - kFirstScreenW / 2, 0.0, std::max(0.0, width - kFirstScreenW));
+        const double y0 = std::clamp(squirrelY - kFirstScreenH / 2, 0.0, std::max(0.0, height - kFirstScreenH));
+        bool seen = false;
+        for (const auto& [e, at] : enemies)
+            seen = seen || (at.first >= x0 && at.first <= x0 + kFirstScreenW && at.second >= y0 && at.second <= y0 + kFirstScreenH);
+        if (!enemies.empty() && !seen)
+            fault(level->line, "no enemy on the first screen (" + fmt(x0) + "-" + fmt(x0 + kFirstScreenW) + ", " + fmt(y0) + "-"
+                                   + fmt(y0 + kFirstScreenH) + ")");
+    }
+    for (const auto& [e, at] : enemies) {
+        bool hittable = false;
+        for (size_t i = 0; i < surfaces.size() && !hittable; ++i) {
+            if (!reached[i])
+                continue;
+            const Surface& s = surfaces[i];
+            for (double x = s.x1; x <= s.x2 + 16 && !hittable; x += 32)
+                hittable = throwReaches(std::min(x, s.x2), s.y + kStandHeight, at.first, at.second, height);
+        }
+        if (!hittable)
+            fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + ") cannot be hit by a throw from any place the squirrel reaches");
     }
 
     for (const Target& t : targets) {

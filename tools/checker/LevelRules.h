@@ -18,6 +18,19 @@ constexpr double kStandHeight = 7.6;
 constexpr double kBodyHalfW = 18.5;
 constexpr double kBodyHalfH = 7.5;
 
+// A throw: the release point lies this far from the squirrel at most (design points), as the
+// phone's window with the squirrel in its middle and the button row at its bottom allows; the
+// acorn flies at 5 times the release offset in metres per second (upwards 1.1 times that,
+// downwards 0.9) under the level's gravity.
+constexpr double kThrowReachX = 230.0;
+constexpr double kThrowReachUp = 150.0;
+constexpr double kThrowReachDown = 95.0;
+constexpr double kThrowMinOffset = 70.0;
+constexpr double kGravity = 29.0;  // m/s², 32 design points to the metre
+// The window the camera shows at the level's start, in design points.
+constexpr double kFirstScreenW = 480.0;
+constexpr double kFirstScreenH = 320.0;
+
 struct Fault {
     int line = 0;
     std::string message;
@@ -44,6 +57,10 @@ bool numberFromFileName(const std::string& path, int& number);
 
 // Checks the bytes of one level file. An empty result means it passes.
 std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, const Options& options);
+
+// Whether an acorn thrown by a squirrel whose body centre is at (fromX, fromY) can reach the
+// point (toX, toY) below the level's top edge at levelHeight (all design points).
+bool throwReaches(double fromX, double fromY, double toX, double toY, double levelHeight);
 
 // Reads a PNG file's pixel size from its header.
 bool pngSize(const std::string& path, int& w, int& h);

@@ -2,6 +2,7 @@
 
 #include "tools/checker/LevelRules.h"
 #include "tools/gen/Art.h"
+#include "tools/gen/content_Routes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,8 +13,8 @@
 namespace content {
 namespace {
 
-using levelcheck::kMaxGap;
-using levelcheck::kMaxRise;
+using levelcheck::kFirstScreenH;
+using levelcheck::kFirstScreenW;
 
 constexpr int kFloor = 44;
 constexpr int kStartY = kFloor + 9;
@@ -119,9 +120,20 @@ const char* imageOf(Kind k)
 bool isBird(Kind k) { return k <= Kind::BirdPurple; }
 bool isSpider(Kind k) { return k >= Kind::SpiderBlack && k <= Kind::SpiderYellowBig; }
 bool isEgg(Kind k) { return k >= Kind::EggBlack && k <= Kind::EggTan; }
+// Spiders that throw eggs or leap at the squirrel.
+bool isHazard(Kind k) { return k >= Kind::SpiderRed && k <= Kind::SpiderYellowBig; }
 
 const char* const kBranches[] = {"branch1.png", "branch2.png", "branch3.png", "branch4.png", "branch5.png",
                                  "branch6.png", "branch7.png", "branch8.png", "branch9.png", "branch10.png"};
+
+// One generated level: its file and the way through it.
+struct Built {
+    std::string xml;
+    route::LevelRoute route;
+};
+
+std::string keyAt(double cx, double s);
+std::string goldenAt(double cx, double s);
 
 // One level under construction: the world first, then what stands in it.
 class Builder {
@@ -181,26 +193,38 @@ public:
     void thing(const std::string& line) { things_.push_back(line); }
     int startX() const { return startX_; }
 
-    // Marks every spot the squirrel can reach from the ground at its start.
+    // A key or the golden acorn resting on spot `spot` at x, for the route.
+    void target(int spot, double x, route::Purpose purpose) { targets_.push_back({spot, x, purpose}); }
+    // An enemy's body centre, for the route's throwing places.
+    void foe(double x, double y) { foes_.push_back({x, y}); }
+    void key(int spot, double cx) { thing(keyAt(cx, spots_[spot].y)); target(spot, cx, route::Purpose::Key); }
+    void golden(int spot, double cx) { thing(goldenAt(cx, spots_[spot].y)); target(spot, cx, route::Purpose::Golden); }
+
+    std::vector<route::Surface> surfaces() const
+    {
+        std::vector<route::Surface> out;
+        for (size_t i = 0; i < spots_.size(); ++i)
+            out.push_back({int(i), spots_[i].x1, spots_[i].x2, spots_[i].y});
+        return out;
+    }
+
+    // The file and its route; nothing when a target lies beyond route jumps.
+    Built build() const
+    {
+        Built out;
+        if (planRoute(number_, surfaces(), 0, startX_, targets_, out.route)) {
+            addShootingDetours(out.route, foes_, height_);
+            out.xml = finish();
+        }
+        return out;
+    }
+
+    // Marks every spot the squirrel can reach from the ground at its start by route jumps.
     void markReachable()
     {
-        for (Spot& s : spots_)
-            s.reachable = false;
-        std::vector<size_t> todo{0};
-        spots_[0].reachable = true;
-        while (!todo.empty()) {
-            size_t i = todo.back();
-            todo.pop_back();
-            for (size_t j = 0; j < spots_.size(); ++j) {
-                if (spots_[j].reachable)
-                    continue;
-                double gap = std::max({0.0, spots_[j].x1 - spots_[i].x2, spots_[i].x1 - spots_[j].x2});
-                if (gap <= kMaxGap && spots_[j].y - spots_[i].y <= kMaxRise) {
-                    spots_[j].reachable = true;
-                    todo.push_back(j);
-                }
-            }
-        }
+        const std::vector<bool> reached = routeReachable(surfaces(), 0);
+        for (size_t i = 0; i < spots_.size(); ++i)
+            spots_[i].reachable = reached[i];
     }
 
 private:
@@ -228,6 +252,8 @@ private:
     std::vector<std::string> world_;
     std::vector<std::string> things_;
     std::vector<Spot> spots_;
+    std::vector<RouteTarget> targets_;
+    std::vector<std::pair<double, double>> foes_;
 };
 
 // Resting placements on a surface s (design rules of the level layout).
@@ -306,7 +332,7 @@ double claim(Spot& s, double need, Prng& r, double minX = -1e9, double maxX = 1e
 }
 
 // The tutorial, as its scripted demo expects: walk right along open ground, then jump.
-std::string tutorialWalk(uint64_t seed)
+Built tutorialWalk(uint64_t seed)
 {
     Builder b(0, seed);
     b.setSize(1280, 720);
@@ -320,13 +346,13 @@ std::string tutorialWalk(uint64_t seed)
     int high = b.branchOnTrunk(1000, 350, "branch3.png", true);  // x 750-990
     b.thing(acornAt(620, b.spots()[low].y, 0));
     b.thing(acornAt(820, b.spots()[high].y, 15));
-    b.thing(keyAt(710, b.spots()[low].y));
-    b.thing(goldenAt(930, b.spots()[high].y));
-    return b.finish();
+    b.key(low, 710);
+    b.golden(high, 930);
+    return b.build();
 }
 
-// Two demo throws pass through the blue bird's patrol.
-std::string tutorialThrow(uint64_t seed)
+// Two demo throws pass through the blue bird's patrol; a second bird is the player's.
+Built tutorialThrow(uint64_t seed)
 {
     Builder b(1, seed);
     b.setSize(1280, 720);
@@ -337,15 +363,17 @@ std::string tutorialThrow(uint64_t seed)
     int low = b.branchOnTrunk(800, 180, "branch5.png", false);   // x 810-990
     int high = b.branchOnTrunk(800, 320, "branch7.png", true);   // x 570-790
     b.thing(birdAt(100 + 200, kStartY + 50, Kind::BirdBlue, 0, false));
+    // A second bird above the throws' path, for the player's own first throw.
+    b.thing(birdAt(160, 260, Kind::BirdBlue, 0, true));
     b.thing(acornAt(600, kFloor, 0));
     b.thing(acornAt(900, b.spots()[low].y, 10));
     b.thing(acornAt(640, b.spots()[high].y, 0));
-    b.thing(goldenAt(700, b.spots()[high].y));
-    return b.finish();
+    b.golden(high, 700);
+    return b.build();
 }
 
-// Three demo throws hit a hive hanging low under a branch.
-std::string tutorialHive(uint64_t seed)
+// Three demo throws hit a hive hanging low under a branch; a second hive is the player's.
+Built tutorialHive(uint64_t seed)
 {
     Builder b(2, seed);
     b.setSize(1280, 720);
@@ -359,11 +387,14 @@ std::string tutorialHive(uint64_t seed)
     int low = b.branchOnTrunk(700, 200, "branch6.png", false);    // x 710-910
     int high = b.branchOnTrunk(700, 340, "branch3.png", true);    // x 450-690
     b.thing("<beehive" + attr("x", 310) + attr("y", 97) + attr("image", std::string("beehive.png")) + "/>");
+    // The player's own hive, under the far end of the low branch: its guards reach no one
+    // who lands near the branch's trunk end.
+    b.thing(hiveAt(850, b.spots()[low].branchY, Kind::Hive));
     b.thing(acornAt(520, kFloor, 0));
     b.thing(acornAt(800, b.spots()[low].y, 0));
     b.thing(acornAt(600, b.spots()[high].y, 20));
-    b.thing(goldenAt(520, b.spots()[high].y));
-    return b.finish();
+    b.golden(high, 520);
+    return b.build();
 }
 
 Kind pickKind(const std::vector<Weighted>& theme, double difficulty, Prng& r)
@@ -405,7 +436,7 @@ bool farFromStart(const Builder& b, double x, double y)
     return std::hypot(x - b.startX(), y - kStartY) > 150;
 }
 
-std::string generatedLevel(int number, uint64_t seed)
+Built generatedLevel(int number, uint64_t seed)
 {
     const int adventure = (number - 1) / 30 + 1;
     const int index = (number - 1) % 30 + 1;
@@ -487,7 +518,7 @@ std::string generatedLevel(int number, uint64_t seed)
         return ka != kc ? ka < kc : a < c;
     });
     if (reachable.empty())
-        return "";
+        return {};
     auto pickByDifficulty = [&](double bias) {
         double t = std::clamp(bias + r.real(-0.15, 0.15), 0.0, 1.0);
         return reachable[std::min(reachable.size() - 1, size_t(t * double(reachable.size() - 1) + 0.5))];
@@ -499,43 +530,66 @@ std::string generatedLevel(int number, uint64_t seed)
         Spot& s = b.spots()[si];
         double cx = claim(s, 50, r);
         if (cx < 0)
-            return "";
-        b.thing(goldenAt(cx, s.y));
+            return {};
+        b.golden(si, cx);
     }
     int keys = index <= 3 ? 0 : d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
     if (keys > 0 && r.chance(0.2))
         --keys;
     for (int k = 0; k < keys; ++k) {
         for (int attempt = 0; attempt < 8; ++attempt) {
-            Spot& s = b.spots()[pickByDifficulty(0.2 + 0.7 * d)];
-            double cx = claim(s, 30, r);
+            const int si = pickByDifficulty(0.2 + 0.7 * d);
+            double cx = claim(b.spots()[si], 30, r);
             if (cx >= 0) {
-                b.thing(keyAt(cx, s.y));
+                b.key(si, cx);
                 break;
             }
         }
     }
 
-    // Enemies: the adventure's creatures, more of them towards its end.
-    const std::vector<Weighted> theme = themeOf(adventure);
-    int wanted = 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
-    int enemies = 0, nests = 0;
+    // The way the route goes: creatures that throw, leap or hatch stay off its surfaces.
+    std::vector<bool> onRoute(b.spots().size(), false);
+    {
+        Built planned = b.build();
+        if (planned.xml.empty())
+            return {};
+        onRoute[0] = true;
+        for (const route::Stop& stop : planned.route.stops)
+            onRoute[size_t(stop.surface)] = true;
+    }
+
+    // Enemies: the adventure's creatures, more of them towards its end. Its first two levels
+    // teach its new creature alone, the next two add its second one.
+    const std::vector<Weighted> fullTheme = themeOf(adventure);
+    std::vector<Weighted> theme = fullTheme;
+    if (index <= 2)
+        theme.resize(1);
+    else if (index <= 4)
+        theme.resize(2);
+    int wanted = index == 1 ? 1 : index == 2 ? 2 : 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
+    int enemies = 0, nests = 0, spareAcorns = 0;
     std::vector<int> allSpots;
     for (size_t i = 0; i < b.spots().size(); ++i)
         if (b.spots()[i].reachable)
             allSpots.push_back(int(i));
+    // The first enemy shows on the screen the level starts with.
+    auto onFirstScreen = [&](double x, double y) { return x <= kFirstScreenW - 20 && y <= kFirstScreenH - 20; };
+    bool widen = false;  // the first-screen enemy may be another of the adventure's creatures
     for (int e = 0; e < wanted; ++e) {
-        Kind kind = pickKind(theme, d, r);
+        const bool first = e == 0;
+        const std::vector<Weighted>& kinds = first && widen ? fullTheme : theme;
+        Kind kind = pickKind(kinds, d, r);
         bool placed = false;
-        for (int attempt = 0; attempt < 60 && !placed; ++attempt) {
+        for (int attempt = 0; attempt < 80 && !placed; ++attempt) {
             // A creature that finds no room gives way to another of the theme.
-            if (attempt == 30)
-                kind = pickKind(theme, d, r);
+            if (attempt % 20 == 19)
+                kind = pickKind(kinds, d, r);
             if (isBird(kind)) {
                 int nestId = 0;
-                int x = r.range(30, width - 230), y = r.range(130, height - 72);
+                int x = first ? r.range(b.startX() + 130, int(kFirstScreenW) - 60) : r.range(30, width - 230);
+                int y = first ? r.range(130, int(kFirstScreenH) - 40) : r.range(130, height - 72);
                 // Some birds guard a nest on a branch under their patrol.
-                if (nests < 4 && !reachable.empty() && r.chance(0.4)) {
+                if (!first && nests < 4 && !reachable.empty() && r.chance(0.4)) {
                     Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
                     double cx = claim(s, 56, r);
                     if (cx < 0)
@@ -552,6 +606,7 @@ std::string generatedLevel(int number, uint64_t seed)
                     continue;
                 }
                 b.thing(birdAt(x, y, kind, nestId, r.chance(0.5)));
+                b.foe(x, y);
                 placed = true;
             } else if (kind == Kind::Hive || kind == Kind::BumbleHive) {
                 if (reachable.empty())
@@ -563,35 +618,65 @@ std::string generatedLevel(int number, uint64_t seed)
                 if (hi < lo)
                     continue;
                 int x = int(r.real(lo, hi));
-                if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60))
+                if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60)
+                    || (first && !onFirstScreen(x + 20, s.branchY - 60)))
                     continue;
                 s.usedBelow.push_back({double(x), double(x + 40)});
                 b.thing(hiveAt(x, s.branchY, kind));
+                b.foe(x + 20, s.branchY - 60);
                 placed = true;
             } else {
-                Spot& s = b.spots()[allSpots[r.range(0, int(allSpots.size()) - 1)]];
+                const int si = allSpots[r.range(0, int(allSpots.size()) - 1)];
+                Spot& s = b.spots()[si];
+                // The first screen's egg may lie on the ground ahead: the lesson is to open it
+                // from afar.
+                if (onRoute[size_t(si)] && (isHazard(kind) || (isEgg(kind) && !(first && s.ground))))
+                    continue;
                 // Spiders and eggs on the ground stay well away from the start.
                 double minX = s.ground ? b.startX() + 260 : -1e9;
-                double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX);
-                if (cx < 0 || !farFromStart(b, cx, s.y)) {
+                double maxX = first ? kFirstScreenW - 30 : 1e9;
+                double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX, maxX);
+                if (cx < 0 || !farFromStart(b, cx, s.y) || (first && !onFirstScreen(cx, s.y + 20))) {
+                    if (cx >= 0)
+                        s.used.pop_back();
                     continue;
                 }
                 if (isSpider(kind))
                     b.thing(spiderAt(int(cx), s.y, kind, r.chance(0.5)));
                 else
                     b.thing(eggAt(int(cx) - 11, s.y, kind));
+                // An egg's spiders take more throws than the egg brings acorns.
+                spareAcorns += isEgg(kind) ? 2 : 0;
+                b.foe(cx, s.y + 14);
                 placed = true;
             }
+        }
+        // When its own creature finds no room there, the first-screen enemy may be another of
+        // the adventure's; none at all means another layout.
+        if (!placed && first) {
+            if (widen)
+                return {};
+            widen = true;
+            --e;
+            continue;
         }
         if (placed)
             ++enemies;
     }
+    if (enemies == 0)
+        return {};
 
-    // At least one acorn per enemy, plus a few; the first ones on the ground near the start.
-    int acorns = std::max(enemies, 1) + r.range(1, 3);
+    // At least one acorn per enemy, plus a few; the first ones on the ground near the start,
+    // most of the others where the route goes, so that a missed throw can be made good.
+    std::vector<int> routeSpots;
+    for (int i : allSpots)
+        if (onRoute[size_t(i)])
+            routeSpots.push_back(i);
+    int acorns = std::max(enemies, 1) + spareAcorns + r.range(2, 4);
     int made = 0;
     for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
-        Spot& s = b.spots()[made < 2 ? 0 : allSpots[r.range(0, int(allSpots.size()) - 1)]];
+        const std::vector<int>& where = !routeSpots.empty() && r.chance(0.7) ? routeSpots : allSpots;
+        Spot& s = b.spots()[made < 2 ? 0 : where[r.range(0, int(where.size()) - 1)]];
         double cx = made < 2 ? claim(s, 20, r, b.startX() + 60, b.startX() + 600) : claim(s, 20, r);
         if (cx < 0)
             continue;
@@ -599,8 +684,8 @@ std::string generatedLevel(int number, uint64_t seed)
         ++made;
     }
     if (made < enemies)
-        return "";
-    return b.finish();
+        return {};
+    return b.build();
 }
 
 } // namespace
@@ -611,7 +696,7 @@ std::string levelPath(int number)
     return "Adventures/" + std::to_string(adventure) + "/level" + std::to_string(number) + ".xml";
 }
 
-std::string levelXml(int number, uint64_t seed)
+LevelFile levelFile(int number, uint64_t seed)
 {
     levelcheck::Options options;
     options.expectedNumber = number;
@@ -627,34 +712,43 @@ std::string levelXml(int number, uint64_t seed)
             return artPictureSize(name, pw, ph) ? "" : "the art generator's pictures";
         };
     // A level that fails its own check is drawn again from the next seed.
-    for (int attempt = 0; attempt < 40; ++attempt) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
         uint64_t s = mixSeed(seed, uint64_t(number), uint64_t(attempt));
-        std::string xml = number == 0 ? tutorialWalk(s) : number == 1 ? tutorialThrow(s) : number == 2 ? tutorialHive(s) : generatedLevel(number, s);
-        if (xml.empty())
+        Built built = number == 0 ? tutorialWalk(s) : number == 1 ? tutorialThrow(s) : number == 2 ? tutorialHive(s) : generatedLevel(number, s);
+        if (built.xml.empty()) {
+            if (number <= 2) {
+                logLine(levelPath(number) + ": no route to every key and the golden acorn");
+                return {};
+            }
             continue;
-        auto faults = levelcheck::checkLevel(xml, levelPath(number), options);
+        }
+        auto faults = levelcheck::checkLevel(built.xml, levelPath(number), options);
         if (faults.empty())
-            return xml;
-        if (number <= 2 || attempt == 39)
+            return {built.xml, route::formatRoute(built.route)};
+        if (number <= 2 || attempt == 59)
             for (const auto& f : faults)
                 logLine(levelPath(number) + ":" + std::to_string(f.line) + ": " + f.message);
         if (number <= 2)
-            return "";
+            return {};
     }
-    return "";
+    return {};
 }
 
-int writeLevels(const OutputFolder& out, uint64_t seed)
+std::string levelXml(int number, uint64_t seed) { return levelFile(number, seed).xml; }
+
+int writeLevels(const OutputFolder& out, uint64_t seed, const OutputFolder* routes)
 {
     int errors = 0;
     for (int n = 0; n <= 180; ++n) {
-        std::string xml = levelXml(n, seed);
-        if (xml.empty()) {
+        LevelFile file = levelFile(n, seed);
+        if (file.xml.empty()) {
             logLine("no valid layout for level " + std::to_string(n));
             ++errors;
             continue;
         }
-        errors += out.write(levelPath(n), xml) ? 0 : 1;
+        errors += out.write(levelPath(n), file.xml) ? 0 : 1;
+        if (routes)
+            errors += routes->write(route::routeFileName(n), file.route) ? 0 : 1;
     }
     return errors;
 }

@@ -1,7 +1,8 @@
-// asset_gen --out DIR [--only art|content|manifest] [--seed N] [--contact-sheet BAND OUT.png]
+// asset_gen --out DIR [--only art|content|manifest] [--seed N] [--contact-sheet BAND OUT.png] [--routes DIR]
 // Writes the whole asset root (pictures, fonts, sounds, property lists, levels) into DIR,
-// and last the manifest listing every file in DIR with its size and CRC-32, which the game
-// checks at start-up. "--only manifest" writes just the manifest, for a folder made by hand.
+// with --routes each level's route for the level bot into a folder of its own, and last the
+// manifest listing every file in DIR with its size and CRC-32, which the game checks at
+// start-up. "--only manifest" writes just the manifest, for a folder made by hand.
 // The same seed and generator give byte-identical files.
 #include "host/AssetManifest.h"
 #include "tools/gen/Art.h"
@@ -14,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
 #include <string>
 
 namespace {
@@ -22,7 +24,7 @@ constexpr uint64_t kDefaultSeed = 0xB4A3B1E5407ull;
 
 int usage()
 {
-    std::fprintf(stderr, "usage: asset_gen --out DIR [--only art|content|manifest] [--seed N] [--contact-sheet BAND OUT.png]\n");
+    std::fprintf(stderr, "usage: asset_gen --out DIR [--only art|content|manifest] [--seed N] [--contact-sheet BAND OUT.png] [--routes DIR]\n");
     return 2;
 }
 
@@ -30,7 +32,7 @@ int usage()
 
 int main(int argc, char** argv)
 {
-    std::string out, only, sheetBand, sheetPng;
+    std::string out, only, sheetBand, sheetPng, routes;
     uint64_t seed = kDefaultSeed;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -55,6 +57,11 @@ int main(int argc, char** argv)
             seed = std::strtoull(v, &end, 0);
             if (end == v || *end != '\0')
                 return usage();
+        } else if (arg == "--routes") {
+            const char* v = value();
+            if (!v)
+                return usage();
+            routes = v;
         } else if (arg == "--contact-sheet") {
             const char* band = value();
             const char* png = value();
@@ -87,7 +94,10 @@ int main(int argc, char** argv)
         errors += content::writePlists(folder);
         errors += content::writeFonts(folder);
         errors += content::writeAudio(folder, seed);
-        errors += content::writeLevels(folder, seed);
+        std::unique_ptr<content::OutputFolder> routeFolder;
+        if (!routes.empty())
+            routeFolder = std::make_unique<content::OutputFolder>(routes);
+        errors += content::writeLevels(folder, seed, routeFolder.get());
     }
     if (!sheetBand.empty())
         errors += writeContactSheet(out, sheetBand, sheetPng);

@@ -1,0 +1,17 @@
+// What the level bot's files share: the squirrel's stance and the frame time, as the game's
+// rules give them, and how many choices a jump gets.
+#pragma once
+
+#include <algorithm>
+
+namespace levelbot {
+
+constexpr double kStandHeight = 0.19 * 40;  // body centre above its surface, points
+constexpr double kFrameSeconds = 1.0 / 60;
+// Release points per jump tried before the same ones are tried after a pause, and the pauses.
+constexpr int kPlansPerPause = 6;
+constexpr int kPauses = 3;
+
+inline double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
+
+} // namespace levelbot
