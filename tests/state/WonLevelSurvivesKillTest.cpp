@@ -147,7 +147,8 @@ TEST(WonLevel, SurvivesTheGameBeingKilledAtAnyMomentOnTheResultsScreen) {
         SQLiteDatabase next;
         EXPECT_TRUE(next.InitWithPath(r.userDir + "brambleshot.db"));
         EXPECT_GE(next.GetLevelTime(1), 0);
-        EXPECT_EQ(next.GetLevelStatus(1), "gold");
+        // The script destroys one of the first level's two birds: a bronze win.
+        EXPECT_EQ(next.GetLevelStatus(1), "bronze");
         EXPECT_EQ(next.GetLastLevelCompleted(1, 30), 1);
         EXPECT_GE(next.GetVarAsInt("level1_played", 0), 1);
     }
