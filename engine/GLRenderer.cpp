@@ -86,12 +86,17 @@ bool withinPicture(const Vec2 texCoords[4]) {
 
 }  // namespace
 
-GLRenderer::GLRenderer(uint32_t pageSize) : wantedPageSize_(pageSize) {
+namespace {
+void* currentEglContext() { return eglGetCurrentContext(); }
+}  // namespace
+
+GLRenderer::GLRenderer(uint32_t pageSize, CurrentContextQuery currentContext)
+    : currentContext_(currentContext ? currentContext : &currentEglContext), wantedPageSize_(pageSize) {
     vertices_.reserve(kMaxQuads * 4);
     batches_.reserve(64);
 }
 
-GLRenderer::~GLRenderer() { releaseResources(eglGetCurrentContext() == context_ && context_); }
+GLRenderer::~GLRenderer() { releaseResources(currentContext_() == context_ && context_); }
 
 void GLRenderer::releaseResources(bool contextAlive) {
     if (contextAlive) {
@@ -126,10 +131,10 @@ void GLRenderer::contextRecreated() {
 }
 
 bool GLRenderer::ensureResources() {
-    void* current = eglGetCurrentContext();
+    void* current = currentContext_();
     if (context_ && context_ != current) releaseResources(false);
     if (program_) return true;
-    if (failed_ || current == EGL_NO_CONTEXT) return false;
+    if (failed_ || !current) return false;
     context_ = current;
 
     GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);

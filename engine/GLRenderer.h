@@ -20,8 +20,12 @@ namespace engine {
 
 class GLRenderer : public Renderer {
 public:
+    // Which GL context is current: EGL's by default; a window system that makes its contexts
+    // another way (GLX) hands its own query, so a lost context is still told from a new one.
+    using CurrentContextQuery = void* (*)();
+
     // Shared pages are `pageSize` texels a side (or the GL's largest, if that is smaller).
-    explicit GLRenderer(uint32_t pageSize = 2048);
+    explicit GLRenderer(uint32_t pageSize = 2048, CurrentContextQuery currentContext = nullptr);
     ~GLRenderer() override;
     GLRenderer(const GLRenderer&) = delete;
     GLRenderer& operator=(const GLRenderer&) = delete;
@@ -115,7 +119,8 @@ private:
     void applyBlend(Blend blend);
     void sweepUnusedTextures();
 
-    void* context_ = nullptr;  // the EGL context the GL objects belong to
+    CurrentContextQuery currentContext_;
+    void* context_ = nullptr;  // the context the GL objects belong to
     unsigned program_ = 0;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;

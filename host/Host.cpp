@@ -50,7 +50,20 @@ public:
 
 class WindowSurface : public Surface {
 public:
+    // GLX first: on Mesa's software GL under X its swaps cost a fraction of EGL's (about 1 ms
+    // against 4 ms a frame at 960 x 640 here). EGL where the server's GLX cannot make an ES
+    // context; SDL_VIDEO_X11_FORCE_EGL=1 in the environment picks EGL outright.
     static std::unique_ptr<WindowSurface> open(int width, int height, std::string& error) {
+        for (const char* forceEgl : {"0", "1"}) {
+            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl);
+            std::unique_ptr<WindowSurface> s = openWith(width, height, error);
+            if (s) return s;
+            SDL_GL_UnloadLibrary();
+        }
+        return nullptr;
+    }
+
+    static std::unique_ptr<WindowSurface> openWith(int width, int height, std::string& error) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -235,7 +248,10 @@ bool Program::openSurface() {
     }
     touches_.setViewSize(static_cast<float>(o_.width), static_cast<float>(o_.height));
     if (surface_->drawable()) {
-        renderer_ = std::make_unique<engine::GLRenderer>();
+        // A window's context may be GLX's, which EGL cannot see; SDL knows either kind.
+        engine::GLRenderer::CurrentContextQuery current = nullptr;
+        if (surface_->window()) current = [] { return static_cast<void*>(SDL_GL_GetCurrentContext()); };
+        renderer_ = std::make_unique<engine::GLRenderer>(2048, current);
         g_renderer = renderer_.get();
         engine::Director::instance().setRenderer(renderer_.get());
         setContextRestoreHook(&restoreRenderer);
@@ -411,8 +427,6 @@ int Program::run() {
             std::fprintf(stderr, "brambleshot: no display (DISPLAY is not set); use --headless to run without one\n");
             return 1;
         }
-        // SDL's GLX path cannot make an ES context on many X servers; EGL can.
-        SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
             std::fprintf(stderr, "brambleshot: cannot open the display: %s\n", SDL_GetError());
             return 1;
