@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <optional>
 
 #include "entities/EntityTypes.h"
 #include "entities/Squirrel.h"
@@ -104,6 +105,22 @@ LevelResult LevelBot::search()
     return result;
 }
 
+std::optional<LevelBot::Outcome> LevelBot::takeJump(int to, double wantX) {
+    if (jump_ >= choices_.size())
+        choices_.resize(jump_ + 1, 0);
+    const bool landed = jumpTo(to, wantX, choices_[jump_]);
+    if (session_.won())
+        return Outcome::Won;
+    if (session_.lost())
+        return Outcome::Lost;
+    if (!landed) {
+        failedJump_ = int(jump_);
+        return Outcome::Missed;
+    }
+    ++jump_;
+    return std::nullopt;
+}
+
 LevelBot::Outcome LevelBot::playOnce()
 {
     jump_ = 0;
@@ -153,33 +170,13 @@ LevelBot::Outcome LevelBot::playOnce()
         if (from >= 0 && from != to && !canJump(from, to)) {
             const int via = stepping(from, to);
             if (via >= 0) {
-                if (jump_ >= choices_.size())
-                    choices_.resize(jump_ + 1, 0);
-                const bool landed = jumpTo(via, (ledges_[via].x1 + ledges_[via].x2) / 2, choices_[jump_]);
-                if (session_.won())
-                    return Outcome::Won;
-                if (session_.lost())
-                    return Outcome::Lost;
-                if (!landed) {
-                    failedJump_ = int(jump_);
-                    return Outcome::Missed;
-                }
-                ++jump_;
+                if (const std::optional<Outcome> ended = takeJump(via, (ledges_[via].x1 + ledges_[via].x2) / 2))
+                    return *ended;
             }
         }
         if (ledgeUnderSquirrel() != to) {
-            if (jump_ >= choices_.size())
-                choices_.resize(jump_ + 1, 0);
-            const bool landed = jumpTo(to, stop.x, choices_[jump_]);
-            if (session_.won())
-                return Outcome::Won;
-            if (session_.lost())
-                return Outcome::Lost;
-            if (!landed) {
-                failedJump_ = int(jump_);
-                return Outcome::Missed;
-            }
-            ++jump_;
+            if (const std::optional<Outcome> ended = takeJump(to, stop.x))
+                return *ended;
         }
         if (stop.purpose == route::Purpose::Shoot)
             walkTo(stop.x);

@@ -60,6 +60,9 @@ private:
     std::vector<Plan> plans(int from, int to, double wantX) const;
     double tapScore(Point centre, Point tap, int to, double wantX) const;
     bool jumpTo(int to, double wantX, int choice);
+    // The route's next jump, with this jump's choice of tap: nothing when it landed and play
+    // goes on, else how the try ended.
+    std::optional<Outcome> takeJump(int to, double wantX);
     bool canJump(int from, int to) const;
     // A ledge to jump to on the way from `from` to `to`, or -1.
     int stepping(int from, int to) const;
