@@ -2,7 +2,7 @@
 // Where a picture has anything to show. Many pictures are largely transparent (the sky above
 // a hill, the ends of a branch); filling those pixels costs the software rasteriser as much
 // as visible ones and changes nothing. So a picture's rows go in a few bands, each cut to the
-// columns holding a visible texel, and a quad showing the picture draws only those parts.
+// columns holding a visible texel, and a quad showing the picture draws only those bands.
 #include <cstdint>
 #include <vector>
 
@@ -10,7 +10,7 @@
 
 namespace engine {
 
-// A part of the picture in texture coordinates (fractions, v from the top).
+// A band of the picture in texture coordinates (fractions, v from the top).
 struct CoverageBand {
     float u0, u1, v0, v1;
 };
@@ -20,7 +20,7 @@ struct CoverageBand {
 // left out. Empty when cutting would not save much: then the whole picture is drawn.
 std::vector<CoverageBand> coverageBands(const uint8_t* rgba, uint32_t width, uint32_t height);
 
-// One part of a cut quad: corners and texture coordinates in a TexturedQuad's order.
+// One piece of a cut quad: corners and texture coordinates in a TexturedQuad's order.
 struct BandQuad {
     Vec2 corners[4];
     Vec2 texCoords[4];

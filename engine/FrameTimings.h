@@ -1,6 +1,6 @@
 #pragma once
 // Named stretches of the current frame's time, in milliseconds, added to by whoever does the
-// work: the director times its update and its drawing, the game may time its own parts (its
+// work: the director times its update and its drawing, the game may time its own steps (its
 // physics step, say) without the engine knowing what they are. A host that reports frames
 // reads them after each frame and then starts the next one.
 #include <chrono>

@@ -69,7 +69,7 @@ private:
         unsigned ownGeneration = 0;
         bool opaque = false;  // every texel: so its quads need no blending
         unsigned opaqueGeneration = 0;
-        std::vector<CoverageBand> bands;  // the parts worth filling; empty: all of it
+        std::vector<CoverageBand> bands;  // the bands worth filling; empty: all of it
         unsigned bandsGeneration = 0;
         long drawnInFrame = -1;
     };

@@ -1,4 +1,4 @@
-// The parts of a picture worth filling, and quads cut to them.
+// The bands of a picture worth filling, and quads cut to them.
 #include <gtest/gtest.h>
 
 #include <cmath>
