@@ -15,6 +15,8 @@ RealRandom& realRandom() {
 
 uint32_t Random::next32() { return backend().next32(); }
 
+int Random::below(int n) { return static_cast<int>(next32() % static_cast<uint32_t>(n)); }
+
 void Random::setBackend(RandomBackend* backend) { current() = backend; }
 
 RandomBackend& Random::backend() {

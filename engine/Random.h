@@ -16,6 +16,8 @@ public:
 class Random {
 public:
     static uint32_t next32();
+    // A whole number from 0 to n - 1 (n > 0): next32() modulo n, as the game has always drawn them.
+    static int below(int n);
     // Not owned; nullptr restores the process's own RealRandom.
     static void setBackend(RandomBackend* backend);
     static RandomBackend& backend();

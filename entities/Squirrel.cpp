@@ -8,6 +8,7 @@
 #include "engine/Animation.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/String.h"
 #include "engine/Texture.h"
@@ -28,7 +29,7 @@ namespace {
 constexpr float kMetre = static_cast<float>(kPointsPerMetre);
 constexpr uint16_t kStartMask = eCategoryEnemy | eCategoryBlock | eCategoryAcorn | eCategoryWall;
 
-float newBlinkInterval() { return static_cast<float>(randomBelow(50) + 22) / 10.0f; }
+float newBlinkInterval() { return static_cast<float>(engine::Random::below(50) + 22) / 10.0f; }
 engine::Action* animationAction(const std::vector<std::string>& frames, float delay, bool forever,
                                 int tag) {
     engine::Animation* animation = engine::Animation::createWithFrameNames(frames, delay);

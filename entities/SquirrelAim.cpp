@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Log.h"
+#include "engine/Random.h"
 #include "entities/Acorn.h"
 #include "entities/EntityEffects.h"
 #include "entities/SquirrelSupport.h"
@@ -245,7 +246,7 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
                 b2Body* thrown = addAcornBody(layer->world, acorn, circle, bomb ? 15.0f : 2.0f,
                                               eCategoryEnemy | eCategorySquirrel | eCategoryWall,
                                               {b.x - 0.3f * r * std::sin(a), b.y - 0.3f * r * std::cos(a)}, 0, true);
-                thrown->SetAngularVelocity(static_cast<float>(randomBelow(6) - 4));
+                thrown->SetAngularVelocity(static_cast<float>(engine::Random::below(6) - 4));
                 const float vx = (p.x / ptm - b.x) * 5;
                 float vy = (p.y / ptm - b.y) * 5;
                 vy *= vy < 0 ? 0.9f : 1.1f;
@@ -273,9 +274,9 @@ void Squirrel::dropAcorn() {
     layer->addChild(acorn, 98);
     b2PolygonShape box;
     box.SetAsBox(0.01f, 0.01f);
-    const float angle = static_cast<float>(randomBelow(180) + 1) / kRadiansToDegrees;
+    const float angle = static_cast<float>(engine::Random::below(180) + 1) / kRadiansToDegrees;
     b2Body* dropped = addAcornBody(layer->world, acorn, box, 2, eCategoryWall, body->GetPosition(), angle, false);
-    const float s = static_cast<float>(randomBelow(6) - 4);
+    const float s = static_cast<float>(engine::Random::below(6) - 4);
     dropped->SetAngularVelocity(s);
     dropped->SetLinearVelocity({s * GameData.Scale, 3 * GameData.Scale});
 }

@@ -1,15 +1,11 @@
 #pragma once
-// Small pieces the squirrel's files share: its random draws, its aim geometry and its
-// pictures.
+// Small pieces the squirrel's files share: its aim geometry and its pictures.
 #include <cmath>
 
-#include "engine/Random.h"
 #include "engine/Sprite.h"
 #include "engine/Types.h"
 
 namespace squirrel_support {
-
-inline int randomBelow(int n) { return static_cast<int>(engine::Random::next32() % static_cast<uint32_t>(n)); }
 
 inline float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 

@@ -15,9 +15,6 @@ namespace {
 
 constexpr unsigned kTwinkles = 100000;
 
-// A random integer modulo n (n > 0), as the platform's generator gives it.
-int randomModulo(int n) { return static_cast<int>(engine::Random::next32() % static_cast<uint32_t>(n)); }
-
 }  // namespace
 
 void LevelScene::addSun(float x, float y, std::string path) {
@@ -55,15 +52,15 @@ void LevelScene::addStars(int brightness) {
     const int count = static_cast<int>((window.width * window.height / 32) / (S * 250));
     const auto dim = static_cast<uint8_t>(static_cast<unsigned>(brightness * 0.7));
     for (int i = 0; i < count; ++i) {
-        const int x = randomModulo(W) + 10;
-        const int y = static_cast<int>(S * 50 + randomModulo(H));
-        const int size = 4 + randomModulo(7);
+        const int x = engine::Random::below(W) + 10;
+        const int y = static_cast<int>(S * 50 + engine::Random::below(H));
+        const int size = 4 + engine::Random::below(7);
         engine::Sprite* star = engine::Sprite::create(GameData.getResourcePath("star.png"));
         if (!star) break;
         star->setPosition({static_cast<float>(x), static_cast<float>(y)});
         star->setScale(size * 0.1f);
         star->setOpacity(static_cast<uint8_t>(brightness));
-        const float t = (2 + randomModulo(10)) * 0.2f;
+        const float t = (2 + engine::Random::below(10)) * 0.2f;
         star->runAction(engine::Repeat::create(
             engine::Sequence::create(engine::FadeTo::create(t, dim), engine::FadeTo::create(t, dim),
                                      engine::FadeTo::create(t, 255)),

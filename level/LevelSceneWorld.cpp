@@ -24,8 +24,6 @@ namespace {
 
 constexpr float kMetre = static_cast<float>(kPointsPerMetre);
 
-int randomBelow(int n) { return static_cast<int>(engine::Random::next32() % static_cast<uint32_t>(n)); }
-
 b2Body* addStaticBody(b2World* world, float x, float y, SpriteEX* entity) {
     b2BodyDef def;
     def.type = b2_staticBody;
@@ -194,7 +192,7 @@ void LevelScene::addMountains(engine::Color4B, int layer, int baseY) {
     engine::Layer* target = layer == 1 ? nearHillsLayer : farHillsLayer;
     if (!target) return;
     const float S = GameData.Scale;
-    float x = -(randomBelow(30) + 320 * S);
+    float x = -(engine::Random::below(30) + 320 * S);
     float y = static_cast<float>(baseY);
     int first = layer == 2 ? 7 : 1;
     const int count = 6;
@@ -210,7 +208,7 @@ void LevelScene::addMountains(engine::Color4B, int layer, int baseY) {
     case 2:
         first = layer == 1 ? 31 : 37;
         overlap = 2;
-        x = -(randomBelow(30) + 300 * S);
+        x = -(engine::Random::below(30) + 300 * S);
         if (layer == 2) y += 30 * S;
         break;
     case 4:
@@ -229,7 +227,7 @@ void LevelScene::addMountains(engine::Color4B, int layer, int baseY) {
     while (x < end) {
         int k;
         do {
-            k = first + randomBelow(count);
+            k = first + engine::Random::below(count);
         } while (k == previous);
         previous = k;
         std::string name = string_format("hill%d.png", k);
