@@ -12,6 +12,7 @@
 
 #include "engine/AtlasPacker.h"
 #include "engine/CoverageBands.h"
+#include "engine/GLQuadProgram.h"
 #include "engine/Ref.h"
 #include "engine/Renderer.h"
 #include "engine/Texture.h"
@@ -93,6 +94,7 @@ private:
         size_t firstQuad, quads;
     };
 
+    // The frame and its quads (GLRenderer.cpp).
     bool ensureResources();
     void releaseResources(bool contextAlive);
     Upload* entryFor(const Texture* texture);
@@ -100,6 +102,11 @@ private:
     const std::vector<CoverageBand>& bandsOf(Upload& entry);
     void addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const Color4B& color, const Source& source,
                    Blend blend);
+    // Opaque quads skip blending, which is worth a call of their own only where they cover
+    // much of the window (an eighth or more); smaller ones join a blended call in progress.
+    bool coversMuch(const Vec2 corners[4]) const;
+
+    // The texture store: shared pages and textures of their own (GLRendererPages.cpp).
     Source pageSource(Upload& entry);
     Source ownSource(Upload& entry);
     bool placeOnPage(Upload& entry, uint32_t width, uint32_t height);
@@ -110,23 +117,20 @@ private:
     void clearPages();
     void writeToPage(Upload& entry);
     void uploadOwn(Upload& entry);
+    void sweepUnusedTextures();
+
+    // Batches and GL state (GLRendererBatches.cpp).
     void bindTexture(unsigned name);
-    // Opaque quads skip blending, which is worth a call of their own only where they cover
-    // much of the window (an eighth or more); smaller ones join a blended call in progress.
-    bool coversMuch(const Vec2 corners[4]) const;
     void addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]);
     void submitPending();
     void applyBlend(Blend blend);
-    void sweepUnusedTextures();
 
     CurrentContextQuery currentContext_;
     void* context_ = nullptr;  // the context the GL objects belong to
-    unsigned program_ = 0;
+    GLQuadProgram program_;
     unsigned vertexBuffer_ = 0;
     unsigned indexBuffer_ = 0;
     unsigned whiteTexture_ = 0;
-    int positionAttr_ = -1, texCoordAttr_ = -1, colorAttr_ = -1;
-    int scaleUniform_ = -1, samplerUniform_ = -1;
     bool failed_ = false;  // shaders would not build; draw nothing rather than crash
     uint32_t wantedPageSize_;
     uint32_t pageSize_ = 0;
