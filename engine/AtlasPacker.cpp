@@ -2,51 +2,96 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tuple>
 
 namespace engine {
 
+AtlasPacker::AtlasPacker(uint32_t size) : size_(size) { clear(); }
+
+void AtlasPacker::clear() {
+    cuts_.assign(1, Cut{{0, 0, size_, size_}});
+    spare_.clear();
+}
+
+int AtlasPacker::add(const AtlasSlot& area, int parent) {
+    Cut cut{area, State::Free, parent};
+    if (!spare_.empty()) {
+        const int index = spare_.back();
+        spare_.pop_back();
+        cuts_[size_t(index)] = cut;
+        return index;
+    }
+    cuts_.push_back(cut);
+    return int(cuts_.size() - 1);
+}
+
+void AtlasPacker::split(int index, bool vertical, uint32_t along) {
+    const AtlasSlot a = cuts_[size_t(index)].area;
+    const AtlasSlot first = vertical ? AtlasSlot{a.x, a.y, along, a.height} : AtlasSlot{a.x, a.y, a.width, along};
+    const AtlasSlot second = vertical ? AtlasSlot{a.x + along, a.y, a.width - along, a.height}
+                                      : AtlasSlot{a.x, a.y + along, a.width, a.height - along};
+    const int f = add(first, index);
+    const int s = add(second, index);
+    Cut& cut = cuts_[size_t(index)];
+    cut.state = State::Cut;
+    cut.first = f;
+    cut.second = s;
+}
+
 std::optional<AtlasSlot> AtlasPacker::place(uint32_t width, uint32_t height) {
     if (width == 0 || height == 0 || width > size_ || height > size_) return std::nullopt;
-    const uint64_t area = uint64_t(width) * height;
-
-    // A freed place that fits, wasting no more than the picture's own area.
-    auto best = free_.end();
-    for (auto it = free_.begin(); it != free_.end(); ++it) {
-        const uint64_t slotArea = uint64_t(it->width) * it->height;
-        if (it->width < width || it->height < height || slotArea > 2 * area) continue;
-        if (best == free_.end() || slotArea < uint64_t(best->width) * best->height) best = it;
+    // The free place it fits most snugly: least left over on the shorter side, then on the
+    // longer, then the one nearest the top left.
+    int best = -1;
+    std::tuple<uint32_t, uint32_t, uint32_t, uint32_t> bestFit;
+    for (size_t i = 0; i < cuts_.size(); ++i) {
+        const Cut& c = cuts_[i];
+        if (c.state != State::Free || c.area.width < width || c.area.height < height) continue;
+        const uint32_t dw = c.area.width - width, dh = c.area.height - height;
+        const auto fit = std::make_tuple(std::min(dw, dh), std::max(dw, dh), c.area.y, c.area.x);
+        if (best < 0 || fit < bestFit) {
+            best = int(i);
+            bestFit = fit;
+        }
     }
-    if (best != free_.end()) {
-        AtlasSlot slot = *best;
-        free_.erase(best);
-        return slot;
+    if (best < 0) return std::nullopt;
+    // The rest goes in two parts, the larger as large as it can be: cut first across the
+    // side with more left over.
+    int at = best;
+    const AtlasSlot area = cuts_[size_t(at)].area;
+    const uint32_t dw = area.width - width, dh = area.height - height;
+    const bool vertical = dw >= dh;
+    if (vertical ? dw > 0 : dh > 0) {
+        split(at, vertical, vertical ? width : height);
+        at = cuts_[size_t(at)].first;
     }
-
-    // The lowest shelf it fits on, not much taller than the picture.
-    Shelf* shelf = nullptr;
-    for (Shelf& s : shelves_) {
-        if (s.height < height || s.height > height + height / 2 + 8 || size_ - s.used < width) continue;
-        if (!shelf || s.height < shelf->height) shelf = &s;
+    if (vertical ? dh > 0 : dw > 0) {
+        split(at, !vertical, vertical ? height : width);
+        at = cuts_[size_t(at)].first;
     }
-    if (!shelf) {
-        if (size_ - top_ < height) return std::nullopt;
-        shelves_.push_back({top_, height, 0});
-        top_ += height;
-        shelf = &shelves_.back();
-    }
-    AtlasSlot slot{shelf->used, shelf->y, width, height};
-    shelf->used += width;
-    return slot;
+    cuts_[size_t(at)].state = State::Used;
+    return cuts_[size_t(at)].area;
 }
 
 void AtlasPacker::release(const AtlasSlot& slot) {
-    if (slot.width && slot.height) free_.push_back(slot);
-}
-
-void AtlasPacker::clear() {
-    top_ = 0;
-    shelves_.clear();
-    free_.clear();
+    int at = -1;
+    for (size_t i = 0; i < cuts_.size() && at < 0; ++i) {
+        const Cut& c = cuts_[i];
+        if (c.state == State::Used && c.area == slot) at = int(i);
+    }
+    if (at < 0) return;
+    cuts_[size_t(at)].state = State::Free;
+    // Up the tree while both parts of a cut are free: the cut is undone.
+    for (int parent = cuts_[size_t(at)].parent; parent >= 0; parent = cuts_[size_t(parent)].parent) {
+        Cut& p = cuts_[size_t(parent)];
+        if (cuts_[size_t(p.first)].state != State::Free || cuts_[size_t(p.second)].state != State::Free) break;
+        for (int part : {p.first, p.second}) {
+            cuts_[size_t(part)] = Cut{{}, State::Spare};
+            spare_.push_back(part);
+        }
+        p.state = State::Free;
+        p.first = p.second = -1;
+    }
 }
 
 void padWithEdges(const uint8_t* rgba, uint32_t width, uint32_t height, uint32_t pad,

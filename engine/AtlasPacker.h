@@ -1,6 +1,9 @@
 #pragma once
-// Where pictures go on one square texture page: rows ("shelves") filled left to right, and
-// the places of pictures that were let go handed out again to pictures that fit them.
+// Where pictures go on one square texture page. Each picture is cut from the free place that
+// fits it most snugly, and the rest of that place is cut in two; so the page is a tree of
+// cuts whose leaves are pictures and free places. A place let go rejoins its neighbour when
+// that is free too, back up the tree: a page on which everything was let go is as good as
+// new, and the places handed out depend only on the order of the calls.
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -14,24 +17,34 @@ struct AtlasSlot {
 
 class AtlasPacker {
 public:
-    explicit AtlasPacker(uint32_t size) : size_(size) {}
+    explicit AtlasPacker(uint32_t size);
 
-    // A free place of at least width × height, or nothing when the page has none.
+    // A free place of exactly width × height, or nothing when the page has none.
     std::optional<AtlasSlot> place(uint32_t width, uint32_t height);
-    // The place may be handed out again.
+    // The place may be handed out again. A place this packer did not hand out, or has had
+    // back already, is ignored.
     void release(const AtlasSlot& slot);
     // Everything free again.
     void clear();
     uint32_t size() const { return size_; }
+    // Nothing placed: the page is one free place.
+    bool empty() const { return cuts_[0].state == State::Free; }
 
 private:
-    struct Shelf {
-        uint32_t y, height, used;
+    enum class State { Free, Used, Cut, Spare };
+    struct Cut {
+        AtlasSlot area;
+        State state = State::Free;
+        int parent = -1;
+        int first = -1, second = -1;  // when cut: the two parts
     };
+    int add(const AtlasSlot& area, int parent);
+    // Cuts `index` in two at `along` texels from its left (vertical) or top edge.
+    void split(int index, bool vertical, uint32_t along);
+
     uint32_t size_;
-    uint32_t top_ = 0;  // below this, every row belongs to a shelf
-    std::vector<Shelf> shelves_;
-    std::vector<AtlasSlot> free_;
+    std::vector<Cut> cuts_;   // cuts_[0] is the whole page
+    std::vector<int> spare_;  // entries of cuts_ not in the tree, for reuse
 };
 
 // The picture (width × height RGBA8, rows top first) with `pad` texels around it that repeat

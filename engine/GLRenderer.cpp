@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstddef>
 
+#include "engine/FrameTimings.h"
 #include "engine/GLRendererDetail.h"
 #include "engine/Log.h"
 
@@ -233,6 +234,7 @@ void GLRenderer::addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const
 const std::vector<CoverageBand>& GLRenderer::bandsOf(Upload& entry) {
     const Texture& t = *entry.texture;
     if (entry.bandsGeneration != t.generation()) {
+        TimedSection timed("texture_scan");
         entry.bands = coverageBands(t.data(), t.pixelsWide(), t.pixelsHigh());
         entry.bandsGeneration = t.generation();
     }
@@ -253,6 +255,7 @@ GLRenderer::Upload* GLRenderer::entryFor(const Texture* texture) {
         Upload entry;
         // Held so the pointer stays valid; let go once nobody else holds the texture.
         entry.texture = const_cast<Texture*>(texture);
+        entry.order = ++uploadsMade_;
         it = uploads_.emplace(texture, std::move(entry)).first;
     }
     return &it->second;
@@ -261,6 +264,7 @@ GLRenderer::Upload* GLRenderer::entryFor(const Texture* texture) {
 bool GLRenderer::isOpaque(Upload& entry) {
     const Texture& t = *entry.texture;
     if (entry.opaqueGeneration != t.generation()) {
+        TimedSection timed("texture_scan");
         entry.opaque = true;
         const uint8_t* p = t.data();
         for (size_t i = 3; i < t.dataSize() && entry.opaque; i += 4) entry.opaque = p[i] == 255;

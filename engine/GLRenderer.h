@@ -1,8 +1,10 @@
 #pragma once
 // The OpenGL ES 2 back end of the renderer. Pictures that clamp and are not too large share
 // a few big texture pages, so quads of different pictures still draw in one call; a call
-// breaks only where the page or the blend changes. The frame's vertices go to the GL in one
-// upload at its end. Needs a current GL ES 2 context on the calling thread.
+// breaks only where the page or the blend changes. Each scene starts on clean pages, filled
+// in the order it draws its pictures, so the same scene draws with the same calls in every
+// run. The frame's vertices go to the GL in one upload at its end. Needs a current GL ES 2
+// context on the calling thread.
 #include <cstdint>
 #include <string>
 #include <unordered_map>
@@ -54,6 +56,7 @@ protected:
     void finishFrame() override;
     void submitColorQuad(const Vec2 corners[4], const Color4B colors[4]) override;
     void submitTexturedQuad(const TexturedQuad& quad) override;
+    void startScene() override;
 
 private:
     enum class Blend { Opaque, Normal, Additive };
@@ -73,6 +76,7 @@ private:
         std::vector<CoverageBand> bands;  // the bands worth filling; empty: all of it
         unsigned bandsGeneration = 0;
         long drawnInFrame = -1;
+        long order = 0;  // when it was first drawn, among all the renderer has seen
     };
     struct Page {
         unsigned name = 0;
@@ -148,6 +152,8 @@ private:
     std::vector<BandQuad> parts_;
     std::vector<std::pair<int, AtlasSlot>> releasedThisFrame_;
     std::unordered_map<const Texture*, Upload> uploads_;
+    long uploadsMade_ = 0;
+    std::vector<std::pair<long, const Texture*>> unused_;
     std::unordered_set<std::string> clampLogged_;
     std::unordered_set<std::string> missingLogged_;
     long uploadCount_ = 0;

@@ -2,6 +2,9 @@
 // the textures of their own that the others get, and letting go of what nobody holds.
 #include <GLES2/gl2.h>
 
+#include <algorithm>
+
+#include "engine/FrameTimings.h"
 #include "engine/GLRenderer.h"
 #include "engine/GLRendererDetail.h"
 #include "engine/Log.h"
@@ -124,6 +127,7 @@ void GLRenderer::clearPages() {
 }
 
 void GLRenderer::writeToPage(Upload& entry) {
+    TimedSection timed("texture_upload");
     const Texture& t = *entry.texture;
     padWithEdges(t.data(), t.pixelsWide(), t.pixelsHigh(), kPad, scratch_);
     bindTexture(pages_[size_t(entry.page)].name);
@@ -140,6 +144,7 @@ GLRenderer::Source GLRenderer::ownSource(Upload& entry) {
 }
 
 void GLRenderer::uploadOwn(Upload& entry) {
+    TimedSection timed("texture_upload");
     const Texture& texture = *entry.texture;
     // Quads already taken this frame may show its old texels: they go to the GL first.
     if (entry.own && entry.drawnInFrame == frame_) submitPending();
@@ -180,20 +185,33 @@ void GLRenderer::uploadOwn(Upload& entry) {
 }
 
 void GLRenderer::sweepUnusedTextures() {
-    for (auto it = uploads_.begin(); it != uploads_.end();) {
-        Upload& entry = it->second;
-        if (entry.texture->referenceCount() == 1) {
-            if (entry.page >= 0) pages_[size_t(entry.page)].packer.release(entry.slot);
-            if (entry.own) {
-                glDeleteTextures(1, &entry.own);
-                if (boundTexture_ == entry.own) boundTexture_ = 0;
-                entry.texture->glName = 0;
-            }
-            it = uploads_.erase(it);
-        } else {
-            ++it;
-        }
+    unused_.clear();
+    for (const auto& [texture, entry] : uploads_) {
+        if (entry.texture->referenceCount() == 1) unused_.push_back({entry.order, texture});
     }
+    if (unused_.empty()) return;
+    // In the order they were first drawn, not the map's, which follows heap addresses: the
+    // free places, and so the pages, come out the same in every run.
+    std::sort(unused_.begin(), unused_.end());
+    for (const auto& [order, texture] : unused_) {
+        auto it = uploads_.find(texture);
+        Upload& entry = it->second;
+        if (entry.page >= 0) pages_[size_t(entry.page)].packer.release(entry.slot);
+        if (entry.own) {
+            glDeleteTextures(1, &entry.own);
+            if (boundTexture_ == entry.own) boundTexture_ = 0;
+            entry.texture->glName = 0;
+        }
+        uploads_.erase(it);
+    }
+    unused_.clear();
+}
+
+void GLRenderer::startScene() {
+    // A scene's pictures start on clean pages rather than in the gaps the last one left,
+    // where they would split over pages by what happened to be let go before. Each picture
+    // is written again where it falls when it is next drawn.
+    if (!pages_.empty()) clearPages();
 }
 
 }  // namespace engine

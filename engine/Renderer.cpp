@@ -28,6 +28,12 @@ void Renderer::beginFrame(Size window) {
     startFrame(window);
 }
 
+void Renderer::showScene(unsigned long serial) {
+    if (serial == shownScene_) return;
+    shownScene_ = serial;
+    startScene();
+}
+
 void Renderer::endFrame() {
     finishFrame();
     lastFrame_ = stats_;

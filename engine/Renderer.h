@@ -60,6 +60,9 @@ public:
     void drawTexturedQuad(const TexturedQuad& quad);
     // Blending, depth test and clear colour back to the engine's defaults.
     virtual void setGLDefaults() {}
+    // The scene with this serial draws next (the director's, or the one a fade shows). The
+    // first time a scene other than the last one drawn comes, the back end hears of it.
+    void showScene(unsigned long serial);
 
     Size window() const { return window_; }
     // The frame being drawn, and the last one finished.
@@ -71,12 +74,15 @@ protected:
     virtual void finishFrame() = 0;
     virtual void submitColorQuad(const Vec2 corners[4], const Color4B colors[4]) = 0;
     virtual void submitTexturedQuad(const TexturedQuad& quad) = 0;
+    // Another scene starts to draw: what a back end keeps from the last one may go.
+    virtual void startScene() {}
 
     RenderStats stats_;
 
 private:
     Size window_;
     RenderStats lastFrame_;
+    unsigned long shownScene_ = 0;
 };
 
 // Records the last frame's calls in draw order, for tests. The records are reused from frame
