@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "engine/FileUtils.h"
+#include "engine/FrameTimings.h"
 #include "engine/Log.h"
 #include "engine/TextureCache.h"
 #include "engine/Utf8.h"
@@ -103,6 +104,7 @@ BitmapFont* BitmapFont::load(const std::string& fntName) {
     auto it = cache.fonts.find(fntName);
     if (it != cache.fonts.end()) return it->second.get();
     if (cache.failed.count(fntName)) return nullptr;
+    TimedSection timed("font_load");
 
     std::string path = FileUtils::instance().fullPath(fntName);
     auto bytes = path.empty() ? std::nullopt : FileUtils::readFile(path);

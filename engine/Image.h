@@ -29,6 +29,12 @@ private:
     std::vector<uint8_t> pixels_;
 };
 
+// A picture decoded away from the frame thread, or why it could not be.
+struct DecodedPicture {
+    Image image;
+    std::string error;  // empty when the image decoded
+};
+
 // True when the bytes start with the PNG signature.
 bool looksLikePng(const uint8_t* bytes, size_t size);
 

@@ -5,6 +5,7 @@
 
 #include "engine/Dictionary.h"
 #include "engine/FileUtils.h"
+#include "engine/FrameTimings.h"
 #include "engine/Log.h"
 #include "engine/RefUtil.h"
 #include "engine/Plist.h"
@@ -73,6 +74,7 @@ SpriteFrameCache::SpriteFrameCache() {
 }
 
 int SpriteFrameCache::addSheet(const std::string& plist) {
+    TimedSection timed("sheet_load");
     std::string path = FileUtils::instance().fullPath(plist);
     if (path.empty() || !FileUtils::fileExists(path)) {
         log("frames: no sheet \"%s\"", plist.c_str());

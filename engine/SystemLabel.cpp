@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/FileUtils.h"
+#include "engine/FrameTimings.h"
 #include "engine/Log.h"
 #include "engine/TexturedQuadBuilder.h"
 #include "engine/Utf8.h"
@@ -100,6 +101,7 @@ void SystemLabel::setString(const std::string& text) {
 }
 
 void SystemLabel::render() {
+    TimedSection timed("label_render");
     texture_ = nullptr;
     int pixels = std::max(1, int(std::lround(size_)));
     std::string path = fontPathFor(fontName_);

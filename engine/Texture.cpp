@@ -1,7 +1,11 @@
 #include "engine/Texture.h"
 
+#include "engine/DecodePool.h"
 #include "engine/Director.h"
+#include "engine/FrameTimings.h"
 #include "engine/Image.h"
+#include "engine/Log.h"
+#include "engine/PngStructure.h"
 
 namespace engine {
 
@@ -11,6 +15,29 @@ Texture* Texture::createFromPng(const std::string& name, const uint8_t* bytes, s
     if (!image.decodePng(bytes, size, error)) return nullptr;
     uint32_t w = image.width(), h = image.height();
     return createFromPixels(name, w, h, image.takePixels());
+}
+
+Texture* Texture::createDecodingLater(const std::string& name, std::vector<uint8_t> bytes, std::string* error) {
+    uint32_t w = 0, h = 0;
+    if (!checkPngStructure(bytes.data(), bytes.size(), w, h, error)) return nullptr;
+    auto* texture = new Texture();
+    texture->name_ = name;
+    texture->width_ = w;
+    texture->height_ = h;
+    texture->pending_ = DecodePool::instance().decode(std::move(bytes));
+    texture->autorelease();
+    return texture;
+}
+
+void Texture::takeDecoded() const {
+    TimedSection timed("picture_wait");
+    DecodedPicture decoded = pending_.get();
+    if (!decoded.error.empty() || decoded.image.width() != width_ || decoded.image.height() != height_) {
+        log("texture: cannot load \"%s\" (%s)", name_.c_str(),
+            decoded.error.empty() ? "its size is not the one its header gave" : decoded.error.c_str());
+        return;
+    }
+    pixels_ = decoded.image.takePixels();
 }
 
 Texture* Texture::createFromPixels(const std::string& name, uint32_t width, uint32_t height,
@@ -43,6 +70,7 @@ void Texture::setAntiAliased(bool on) {
 
 void Texture::replacePixels(uint32_t width, uint32_t height, std::vector<uint8_t> rgba) {
     if (rgba.size() != size_t(width) * height * 4) return;
+    settle();
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);

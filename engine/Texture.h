@@ -3,9 +3,11 @@
 // GL renderer applies when it uploads it. Rows run top to bottom, so texture coordinate
 // (0, 0) is the picture's top-left corner and v grows downwards.
 #include <cstdint>
+#include <future>
 #include <string>
 #include <vector>
 
+#include "engine/Image.h"
 #include "engine/Ref.h"
 #include "engine/Types.h"
 
@@ -35,6 +37,11 @@ public:
     // Autoreleased.
     static Texture* createFromPng(const std::string& name, const uint8_t* bytes, size_t size,
                                   std::string* error = nullptr);
+    // The same, but only the file's structure is checked now (null when it is not whole);
+    // the pixels are decoded on a worker and waited for when first asked for. A file that
+    // then still fails to decode is logged and has no pixels.
+    static Texture* createDecodingLater(const std::string& name, std::vector<uint8_t> bytes,
+                                        std::string* error = nullptr);
     // Takes width × height RGBA8 pixels (system-font text). Autoreleased; null on a size mismatch.
     static Texture* createFromPixels(const std::string& name, uint32_t width, uint32_t height,
                                      std::vector<uint8_t> rgba);
@@ -42,8 +49,14 @@ public:
     const std::string& name() const { return name_; }
     uint32_t pixelsWide() const { return width_; }
     uint32_t pixelsHigh() const { return height_; }
-    const uint8_t* data() const { return pixels_.data(); }
-    size_t dataSize() const { return pixels_.size(); }
+    const uint8_t* data() const {
+        settle();
+        return pixels_.data();
+    }
+    size_t dataSize() const {
+        settle();
+        return pixels_.size();
+    }
     // Texel size ÷ the content scale factor, in node units.
     Size contentSize() const;
 
@@ -62,9 +75,16 @@ public:
     void replacePixels(uint32_t width, uint32_t height, std::vector<uint8_t> rgba);
 
 private:
+    // Takes the decoded pixels, waiting for them if need be.
+    void settle() const {
+        if (pending_.valid()) takeDecoded();
+    }
+    void takeDecoded() const;
+
     std::string name_;
     uint32_t width_ = 0, height_ = 0;
-    std::vector<uint8_t> pixels_;
+    mutable std::vector<uint8_t> pixels_;
+    mutable std::future<DecodedPicture> pending_;
     TexParams params_;
     unsigned generation_ = 1;
 };

@@ -1,6 +1,7 @@
 #include "engine/TextureCache.h"
 
 #include "engine/FileUtils.h"
+#include "engine/FrameTimings.h"
 #include "engine/Log.h"
 #include "engine/RefUtil.h"
 #include "engine/Texture.h"
@@ -19,12 +20,14 @@ TextureCache::TextureCache() {
 TextureCache::~TextureCache() = default;
 
 Texture* TextureCache::load(const std::string& name, bool logFailure) {
+    TimedSection timed("picture_load");
     std::string path = FileUtils::instance().fullPath(name);
     std::string error = "missing";
     Texture* texture = nullptr;
     if (!path.empty()) {
-        if (auto bytes = FileUtils::readFile(path))
-            texture = Texture::createFromPng(name, bytes->data(), bytes->size(), &error);
+        // Decoded on a worker: the pictures a screen asks for one after another decode side
+        // by side while it goes on building.
+        if (auto bytes = FileUtils::readFile(path)) texture = Texture::createDecodingLater(name, std::move(*bytes), &error);
     }
     if (!texture && logFailure && failed_.insert(name).second)
         log("texture: cannot load \"%s\" (%s)", name.c_str(), error.c_str());

@@ -1,6 +1,8 @@
-// PNG pictures: decoded into a texture, which a sprite then draws once.
+// PNG pictures: decoded into a texture, which a sprite then draws once; and checked for
+// their structure, then decoded on a worker, as the texture cache loads them.
 #include "engine/Director.h"
 #include "engine/Image.h"
+#include "engine/Ref.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/Texture.h"
@@ -9,6 +11,10 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FuzzGame& game = FuzzGame::instance();
     engine::looksLikePng(data, size);
+    if (engine::Texture* later = engine::Texture::createDecodingLater("fuzz-later.png", {data, data + size})) {
+        later->data();
+        engine::AutoreleasePool::instance().drain();
+    }
     std::string error;
     engine::Texture* texture = engine::Texture::createFromPng("fuzz.png", data, size, &error);
     if (!texture) return 0;
