@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/Clock.h"
 #include "engine/Director.h"
@@ -25,6 +26,7 @@
 #include "engine/FrameTimings.h"
 #include "engine/GLContext.h"
 #include "engine/GLRenderer.h"
+#include "engine/Image.h"
 #include "engine/JavaBridge.h"
 #include "engine/Log.h"
 #include "engine/Scene.h"
@@ -77,13 +79,14 @@ struct Game {
             clock.advance(kFrame);
         }
     }
-    // Back to an empty scene with nothing of the last level kept.
+    // Back to an empty scene with no picture of the last level kept: the cache lets go of
+    // every picture, and then the renderer of those nobody else holds.
     void forgetLevel() {
         engine::Director::instance().replace(engine::Scene::create());
         frames(2);
         engine::SpriteFrameCache::instance().removeUnusedFrames();
-        engine::TextureCache::instance().removeUnused();
-        frames(1);
+        engine::TextureCache::instance().removeAll();
+        frames(2);
     }
 
     std::string error, userDir;
@@ -149,6 +152,34 @@ BENCHMARK(BM_OpenLevel)
     ->UseManualTime()
     ->Iterations(1)
     ->Repetitions(9);
+
+// Decoding alone, on one thread: the pictures of adventure 6's biggest level that take the
+// most (its hills, trunk and branches), read from memory.
+void BM_DecodePictures(benchmark::State& state) {
+    const char* root = std::getenv("BRAMBLESHOT_ASSETS");
+    std::vector<std::vector<uint8_t>> files;
+    for (const char* name : {"hill49", "hill50", "hill51", "hill52", "hill53", "hill54", "hill19", "hill20",
+                             "hill21", "hill22", "hill23", "hill24", "trunk", "branch3", "branch7"}) {
+        auto bytes = engine::FileUtils::readFile(std::string(root ? root : ".") + "/IPad/" + name + ".png");
+        if (bytes) files.push_back(std::move(*bytes));
+    }
+    if (files.empty()) {
+        state.SkipWithError("BRAMBLESHOT_ASSETS must name a generated asset root");
+        return;
+    }
+    size_t pixels = 0;
+    for (auto _ : state) {
+        pixels = 0;
+        for (const auto& f : files) {
+            engine::Image image;
+            image.decodePng(f.data(), f.size());
+            pixels += image.pixels().size() / 4;
+        }
+    }
+    state.counters["megapixels"] = double(pixels) / 1e6;
+    state.counters["files"] = double(files.size());
+}
+BENCHMARK(BM_DecodePictures)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 }  // namespace
 

@@ -61,6 +61,11 @@ bool decodeInto(DecodeState& state) {
     // palette-suggestion chunks are the ones read whole; the game uses none, so skip them.
     static const png_byte kSkipped[] = "tEXt\0zTXt\0iTXt\0iCCP\0sPLT\0eXIf\0pCAL\0sCAL";
     png_set_keep_unknown_chunks(png, PNG_HANDLE_CHUNK_NEVER, kSkipped, sizeof kSkipped / 5);
+#ifdef PNG_IGNORE_ADLER32
+    // Every chunk's checksum is checked already; the data stream's own sum costs a tenth of
+    // the decoding and guards nothing more.
+    png_set_option(png, PNG_IGNORE_ADLER32, PNG_OPTION_ON);
+#endif
     png_read_info(png, info);
 
     png_uint_32 width = png_get_image_width(png, info);

@@ -1,6 +1,7 @@
 // Writes one frame of a level as the game draws it, with the level's Box2D world, for the
 // LÖVE program of the peer benchmark: every texture as raw RGBA8, every quad in draw order
 // with its texel rectangle and placement, and every body with its fixtures, in scene.lua.
+// OUT_DIR gets the whole level; OUT_DIR/onscreen only the quads the game draws of it.
 //
 //   peer_export_scene ASSET_ROOT LEVEL OUT_DIR     e.g. build/release/assets Adventures/6/level180 /tmp/scene
 //
@@ -17,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/peer/world_text.h"
 #include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -112,77 +114,6 @@ Placed place(const engine::TexturedQuad& q) {
     return {texelToScreen * Affine{1, 0, 0, 1, umin, vmin}, umin, vmin, umax - umin, vmax - vmin};
 }
 
-const char* bodyType(b2BodyType t) {
-    return t == b2_staticBody ? "static" : t == b2_kinematicBody ? "kinematic" : "dynamic";
-}
-
-std::string fixtureText(const b2Fixture* f) {
-    std::string s = "{";
-    char num[256];
-    auto vertices = [&](const b2Vec2* v, int n) {
-        s += "v={";
-        for (int i = 0; i < n; ++i) {
-            std::snprintf(num, sizeof num, "%.5f,%.5f,", v[i].x, v[i].y);
-            s += num;
-        }
-        s += "},";
-    };
-    const b2Shape* shape = f->GetShape();
-    switch (shape->GetType()) {
-    case b2Shape::e_circle: {
-        const auto* c = static_cast<const b2CircleShape*>(shape);
-        std::snprintf(num, sizeof num, "shape=\"circle\",cx=%.5f,cy=%.5f,radius=%.5f,", c->m_p.x, c->m_p.y, c->m_radius);
-        s += num;
-        break;
-    }
-    case b2Shape::e_polygon: {
-        const auto* p = static_cast<const b2PolygonShape*>(shape);
-        s += "shape=\"polygon\",";
-        vertices(p->m_vertices, p->m_count);
-        break;
-    }
-    case b2Shape::e_edge: {
-        const auto* e = static_cast<const b2EdgeShape*>(shape);
-        const b2Vec2 v[2] = {e->m_vertex1, e->m_vertex2};
-        s += "shape=\"edge\",";
-        vertices(v, 2);
-        break;
-    }
-    case b2Shape::e_chain: {
-        const auto* c = static_cast<const b2ChainShape*>(shape);
-        s += "shape=\"chain\",";
-        vertices(c->m_vertices, c->m_count);
-        break;
-    }
-    default: break;
-    }
-    const b2Filter& filter = f->GetFilterData();
-    std::snprintf(num, sizeof num, "density=%g,friction=%g,restitution=%g,sensor=%s,category=%u,mask=%u,group=%d}",
-                  f->GetDensity(), f->GetFriction(), f->GetRestitution(), f->IsSensor() ? "true" : "false",
-                  unsigned(filter.categoryBits), unsigned(filter.maskBits), int(filter.groupIndex));
-    return s + num;
-}
-
-std::string bodyText(const b2Body* b) {
-    char head[400];
-    std::snprintf(head, sizeof head,
-                  "{type=\"%s\",x=%.5f,y=%.5f,angle=%.6f,vx=%.5f,vy=%.5f,spin=%.5f,fixedRotation=%s,bullet=%s,"
-                  "sleepingAllowed=%s,awake=%s,enabled=%s,gravityScale=%g,linearDamping=%g,angularDamping=%g,"
-                  "fixtures={",
-                  bodyType(b->GetType()), b->GetPosition().x, b->GetPosition().y, b->GetAngle(),
-                  b->GetLinearVelocity().x, b->GetLinearVelocity().y, b->GetAngularVelocity(),
-                  b->IsFixedRotation() ? "true" : "false", b->IsBullet() ? "true" : "false",
-                  b->IsSleepingAllowed() ? "true" : "false", b->IsAwake() ? "true" : "false",
-                  b->IsEnabled() ? "true" : "false", b->GetGravityScale(), b->GetLinearDamping(),
-                  b->GetAngularDamping());
-    std::string s = head;
-    // Box2D lists fixtures newest first; LÖVE gets them in the order they were made.
-    std::vector<const b2Fixture*> fixtures;
-    for (const b2Fixture* f = b->GetFixtureList(); f; f = f->GetNext()) fixtures.insert(fixtures.begin(), f);
-    for (const b2Fixture* f : fixtures) s += fixtureText(f) + ",";
-    return s + "}}";
-}
-
 void frames(engine::FakeClock& clock, int n) {
     for (int i = 0; i < n; ++i) {
         nativeFrameImpl(static_cast<float>(kFrame));
@@ -190,53 +121,10 @@ void frames(engine::FakeClock& clock, int n) {
     }
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
-    namespace fs = std::filesystem;
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s ASSET_ROOT LEVEL OUT_DIR\n", argv[0]);
-        return 2;
-    }
-    const std::string assets = argv[1], levelName = argv[2];
-    const fs::path out = argv[3];
-    int world = 0, level = 0;
-    if (std::sscanf(levelName.c_str(), "Adventures/%d/level%d", &world, &level) != 2) {
-        std::fprintf(stderr, "LEVEL must look like Adventures/6/level180, not \"%s\"\n", levelName.c_str());
-        return 2;
-    }
-    fs::create_directories(out / "user");
-    engine::setLogSink([](const std::string&) {});
-    engine::FileUtils::instance().setAssetRoot(assets);
-    const std::string userDir = (out / "user").string() + "/";
-    engine::JavaBridge::registry().setHandler(kActivityClass, "getUserFilesDir", "()Ljava/lang/String;",
-                                              [userDir](const engine::JavaArgs&) { return engine::JavaValue(userDir); });
-    engine::FakeClock clock;
-    engine::Clock::setBackend(&clock);
-
-    nativeInitImpl(kWidth, kHeight);
-    frames(clock, 6 * 60);
-    GameData.CurrentWorld = world;
-    GameData.CurrentLevel = level;
-    engine::Director::instance().replace(LevelScene::scene(levelName));
-    frames(clock, 3 * 60);
-
-    engine::Scene* scene = engine::Director::instance().runningScene();
-    auto* layer = scene ? dynamic_cast<LevelScene*>(scene->childByTag(1)) : nullptr;
-    if (!layer || !layer->world) {
-        std::fprintf(stderr, "%s did not open as a level (is the asset root right?)\n", levelName.c_str());
-        return 1;
-    }
-    // Everything the level draws, on screen or not: the peer is written as its users write
-    // one, drawing the whole level and leaving what cannot be seen to the GPU. A renderer
-    // given no window size culls nothing.
-    engine::NullRenderer whole;
-    whole.beginFrame(engine::Size(0, 0));
-    scene->visit(whole, engine::AffineTransform::identity());
-    whole.endFrame();
-    const auto drawn = whole.commands();
-    const std::vector<engine::DrawCommand> frame(drawn.begin(), drawn.end());
-
+// Writes one frame's quads, the textures they show and the level's bodies as OUT/scene.lua.
+void writeScene(const std::filesystem::path& out, const std::vector<engine::DrawCommand>& frame,
+                LevelScene* layer, const std::string& levelName) {
+    std::filesystem::create_directories(out);
     // Which quads each body's picture drew (with its children): those follow the body.
     std::vector<int> owner(frame.size(), 0);
     std::vector<const b2Body*> bodies;
@@ -342,6 +230,62 @@ int main(int argc, char** argv) {
     lua.close();
     std::printf("%s: %zu quads (%zu following %zu bodies), %zu textures\n", levelName.c_str(), frame.size(),
                 attached, bodies.size(), textures.size());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    namespace fs = std::filesystem;
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s ASSET_ROOT LEVEL OUT_DIR\n", argv[0]);
+        return 2;
+    }
+    const std::string assets = argv[1], levelName = argv[2];
+    const fs::path out = argv[3];
+    int world = 0, level = 0;
+    if (std::sscanf(levelName.c_str(), "Adventures/%d/level%d", &world, &level) != 2) {
+        std::fprintf(stderr, "LEVEL must look like Adventures/6/level180, not \"%s\"\n", levelName.c_str());
+        return 2;
+    }
+    fs::create_directories(out / "user");
+    engine::setLogSink([](const std::string&) {});
+    engine::FileUtils::instance().setAssetRoot(assets);
+    const std::string userDir = (out / "user").string() + "/";
+    engine::JavaBridge::registry().setHandler(kActivityClass, "getUserFilesDir", "()Ljava/lang/String;",
+                                              [userDir](const engine::JavaArgs&) { return engine::JavaValue(userDir); });
+    engine::FakeClock clock;
+    engine::Clock::setBackend(&clock);
+
+    nativeInitImpl(kWidth, kHeight);
+    frames(clock, 6 * 60);
+    GameData.CurrentWorld = world;
+    GameData.CurrentLevel = level;
+    engine::Director::instance().replace(LevelScene::scene(levelName));
+    frames(clock, 3 * 60);
+
+    engine::Scene* scene = engine::Director::instance().runningScene();
+    auto* layer = scene ? dynamic_cast<LevelScene*>(scene->childByTag(1)) : nullptr;
+    if (!layer || !layer->world) {
+        std::fprintf(stderr, "%s did not open as a level (is the asset root right?)\n", levelName.c_str());
+        return 1;
+    }
+    // Everything the level draws, on screen or not: the peer is written as its users write
+    // one, drawing the whole level and leaving what cannot be seen to the GPU. A renderer
+    // given no window size culls nothing.
+    engine::NullRenderer whole;
+    whole.beginFrame(engine::Size(0, 0));
+    scene->visit(whole, engine::AffineTransform::identity());
+    whole.endFrame();
+    const auto drawn = whole.commands();
+    writeScene(out, {drawn.begin(), drawn.end()}, layer, levelName);
+    // And only what the game draws of it: the quads within the window, culled as it culls.
+    engine::NullRenderer seen;
+    seen.beginFrame(engine::Size(kWidth, kHeight));
+    scene->visit(seen, engine::AffineTransform::identity());
+    seen.endFrame();
+    const auto shown = seen.commands();
+    writeScene(out / "onscreen", {shown.begin(), shown.end()}, layer, levelName);
+
     engine::Clock::setBackend(nullptr);
     return 0;
 }
