@@ -8,6 +8,7 @@
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/String.h"
+#include "entities/SquirrelSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <cairo.h>
@@ -168,7 +169,7 @@ const Size kPictures[] = {
     {"Cloud3.png", 120, 60}, {"Cloud4.png", 120, 60}, {"star.png", 16, 16}, {"moon.png", 44, 44},
     {"eyes_half_blink.png", 17, 10}, {"eyes_full_blink.png", 17, 10}, {"eyes_dead.png", 17, 10},
     {"splat.png", 64, 32}, {"shield_ring.png", 96, 96}, {"acorn_shield_ring.png", 96, 96},
-    {"purple_shield_ring.png", 96, 96}, {"target_ring.png", 80, 110}, {"target_ring_red.png", 80, 110},
+    {"purple_shield_ring.png", 96, 96}, {"target_ring.png", 124, 154}, {"target_ring_red.png", 124, 154},
     {"target_arrow.png", 12, 12}, {"acorn.png", 14, 17}, {"key.png", 24, 14}, {"gold glow.png", 64, 64},
     {"lock.png", 20, 24}, {"zap.png", 40, 40}, {"pop.png", 48, 48}, {"bam.png", 44, 34}, {"pow.png", 44, 40},
     {"sparkle.png", 24, 24}, {"hand.png", 40, 48},
@@ -586,6 +587,29 @@ TEST_F(ArtTest, ShapesTheGameMeasures)
             if (s.alpha(x, s.h / 2) > 0)
                 first = x;
         EXPECT_LE(first, static_cast<int>(2 * f) + 1);
+    }
+}
+
+// Red means armed: the red ring shows beyond the aim radius (the aim factor times the ring
+// picture's width on the window), and a release nearer than the throw minimum cancels the
+// throw. Computed as the game does, in window px, for a window of each band.
+TEST_F(ArtTest, RedAimRingShowsOnlyWhereAReleaseThrows)
+{
+    struct Window {
+        int band;
+        float w, h;
+    };
+    const Window windows[] = {{0, 480, 320}, {1, 960, 640}, {1, 1024, 768}, {2, 2048, 1536}};
+    for (const Window& win : windows) {
+        const float scale = std::min(win.w / 480, win.h / 320);
+        const float csf = static_cast<float>(kBands[win.band].f) / scale; // file px per window px
+        const int ringPx = pngSize(bandFile(win.band, "target_ring.png")).first;
+        // The red ring is drawn at the size of the radius it marks.
+        EXPECT_EQ(pngSize(bandFile(win.band, "target_ring_red.png")).first, ringPx) << kBands[win.band].folder;
+        const float ringWidth = ringPx / csf;
+        for (const float k : {squirrel_support::kAimFactor, squirrel_support::kAimFactorAfterThrow})
+            EXPECT_GE(k * ringWidth, squirrel_support::kThrowMinPoints * scale)
+                << kBands[win.band].folder << " at " << win.w << " x " << win.h << ", aim factor " << k;
     }
 }
 

@@ -281,10 +281,13 @@ void addItemPictures(std::vector<Picture>& out)
                            cairo_restore(cr);
                        }
                    }});
-    out.push_back({"target_ring.png", 80, 110, [](cairo_t* cr, double w, double h) {
+    // The ring's width sets the aim radius (half of it, three quarters right after a throw)
+    // beyond which the red ring shows: 124 pts keeps that past the 60-pt throw minimum in every
+    // band, where the width is rounded to whole pixels.
+    out.push_back({"target_ring.png", 124, 154, [](cairo_t* cr, double w, double h) {
                        drawTargetRing(cr, w, h, rgb(255, 255, 255));
                    }});
-    out.push_back({"target_ring_red.png", 80, 110, [](cairo_t* cr, double w, double h) {
+    out.push_back({"target_ring_red.png", 124, 154, [](cairo_t* cr, double w, double h) {
                        drawTargetRing(cr, w, h, rgb(236, 56, 44));
                    }});
     out.push_back({"target_arrow.png", 12, 12, [](cairo_t* cr, double w, double h) {
