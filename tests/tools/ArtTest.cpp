@@ -174,7 +174,7 @@ const Size kPictures[] = {
     {"lock.png", 20, 24}, {"zap.png", 40, 40}, {"pop.png", 48, 48}, {"bam.png", 44, 34}, {"pow.png", 44, 40},
     {"sparkle.png", 24, 24}, {"hand.png", 40, 48},
     {"mad_eyes.png", 22, 12}, {"bird_half_blink.png", 22, 12}, {"bird_full_blink.png", 22, 12},
-    {"bird_dead_eyes.png", 22, 12}, {"enemy_meter.png", 48, 4}, {"bird_egg.png", 10, 12},
+    {"bird_dead_eyes.png", 22, 12}, {"enemy_meter.png", 40, 4}, {"bird_egg.png", 10, 12},
     {"small_spider_egg.png", 8, 9}, {"spider_egg.png", 22, 26}, {"red_spider_egg.png", 22, 26},
     {"green_spider_egg.png", 22, 26}, {"tan_spider_egg.png", 22, 26}, {"spider_egg_hatched.png", 22, 26},
     {"red_spider_egg_hatched.png", 22, 26}, {"green_spider_egg_hatched.png", 22, 26},
