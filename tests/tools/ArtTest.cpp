@@ -550,8 +550,19 @@ TEST_F(ArtTest, ShapesTheGameMeasures)
 {
     for (int b = 0; b < 3; ++b) {
         const double f = kBands[b].f;
-        // The hand's fingertip is its top-left pixel.
-        EXPECT_GT(decode(bandFile(b, "hand.png")).alpha(0, 0), 128) << kBands[b].folder;
+        // The hand is whole (no solid pixel on an edge: a shape cut by it would be solid there,
+        // one touching it is only partly covered) and its fingertip, the touch point, lies at
+        // the top-left corner.
+        const Pixels hand = decode(bandFile(b, "hand.png"));
+        double tip = 1e9;
+        for (int y = 0; y < hand.h; ++y)
+            for (int x = 0; x < hand.w; ++x) {
+                const bool edge = x == 0 || y == 0 || x == hand.w - 1 || y == hand.h - 1;
+                EXPECT_FALSE(edge && hand.alpha(x, y) >= 250) << "hand cut at " << x << "," << y << " " << kBands[b].folder;
+                if (hand.alpha(x, y) >= 128)
+                    tip = std::min(tip, std::hypot(x + 0.5, y + 0.5) / f);
+            }
+        EXPECT_LE(tip, 3.0) << kBands[b].folder;
         // Aim rings: hollow ring in the top square, pointer down below it.
         for (const char* ring : {"target_ring.png", "target_ring_red.png"}) {
             const Pixels r = decode(bandFile(b, ring));
