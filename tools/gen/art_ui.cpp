@@ -261,67 +261,46 @@ void drawBoard(cairo_t* cr, double w, double h, int planks, std::uint32_t seed)
 
 // The large board: title sign, results and settings board, achievement rows. Its top stays
 // 14 pts below the picture's top, so a title centred 8 pts above the picture clears the
-// frame; two round cut-outs in its edges leave room on the title screen for the sun (upper
-// right) and for the squirrel peeking out on the left. A bramble runs along the bottom.
+// frame; its bottom rim stands low enough that the settings' lowest labels ("Kiip Off",
+// "Change Squirrel", their shadows 2 pts lower) stay on the planks above it. The board is
+// whole: a cut-out for the title's sun or squirrel would be an empty hole on every other
+// screen. A bramble runs along the bottom rim.
 void drawSignBoard(cairo_t* cr, double w, double h)
 {
-    const double top = kSignBoardTop, bottom = h - 16;
-    cairo_push_group(cr);
+    const double top = kSignBoardTop, bottom = h - 5;
     cairo_save(cr);
     cairo_translate(cr, 0, top);
     drawBoard(cr, w, bottom - top, 4, 0x5167u);
     cairo_restore(cr);
-    const double border = 7;
-    struct Cut {
-        double x, y, r;
-    };
-    const Cut cuts[2] = {{kSignSunCutX, kSignSunCutY, kSignSunCutR}, {0, 80, 30}};
-    cairo_rectangle(cr, 0, top, w, bottom - top);
-    cairo_clip(cr);
-    for (const Cut& c : cuts) {
-        circle(cr, c.x, c.y, c.r + border / 2);
-        stroke(cr, darker(kWood, 0.62), border);
-        circle(cr, c.x, c.y, c.r + border);
-        stroke(cr, darker(kWood, 0.31), 1.6);
-    }
-    cairo_reset_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (const Cut& c : cuts) {
-        circle(cr, c.x, c.y, c.r);
-        cairo_fill(cr);
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // Bramble: a thorny cane along the bottom frame, its leaves and berries hanging below the
-    // board (the picture's bottom strip), clear of every text the board carries.
+    // Bramble: a thorny cane on the bottom rim, its leaves and berries hanging over the rim's
+    // lower edge, below every text the board carries.
     Rng rng(0xB3A3u);
-    const double y = bottom - 3;
+    const double y = bottom - 4;
     cairo_move_to(cr, 24, y);
     for (int i = 1; i <= 10; ++i)
-        cairo_line_to(cr, 24 + (w - 48) * i / 10, y + ((i % 2) ? 2.5 : -1));
-    edgedLine(cr, rgb(60, 30, 40), 3.6, rgb(128, 54, 74), 2.0);
+        cairo_line_to(cr, 24 + (w - 48) * i / 10, y + ((i % 2) ? 1.5 : -0.5));
+    edgedLine(cr, rgb(60, 30, 40), 3.0, rgb(128, 54, 74), 1.6);
     for (int i = 0; i < 11; ++i) {
         const double x = 28 + (w - 56) * i / 10 + rng.uniform(-5, 5);
         const double tilt = rng.uniform(-0.5, 0.5);
         cairo_save(cr);
-        cairo_translate(cr, x, y + 6);
+        cairo_translate(cr, x, y + 3);
         cairo_rotate(cr, tilt);
-        ellipse(cr, 0, 0, 4.2, 7);
-        paint(cr, kLeaf, 0.9);
-        cairo_move_to(cr, 0, -6);
-        cairo_line_to(cr, 0, 6);
-        stroke(cr, darker(kLeaf, 0.6), 0.6);
+        ellipse(cr, 0, 0, 3, 4.6);
+        paint(cr, kLeaf, 0.8);
+        cairo_move_to(cr, 0, -4);
+        cairo_line_to(cr, 0, 4);
+        stroke(cr, darker(kLeaf, 0.6), 0.5);
         cairo_restore(cr);
         if (i % 2 == 1) {
-            const double bx = x + 7, by = y + 8;
-            const double dots[4][2] = {{0, 0}, {3.4, 0.4}, {1.6, 3}, {1.8, -2.8}};
+            const double bx = x + 6, by = y + 3;
+            const double dots[4][2] = {{0, 0}, {2.8, 0.3}, {1.3, 2.4}, {1.5, -2.3}};
             for (const auto& d : dots) {
-                circle(cr, bx + d[0], by + d[1], 2.3);
+                circle(cr, bx + d[0], by + d[1], 1.8);
                 paint(cr, rgb(88, 36, 110), 0.5);
             }
         }
     }
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
 }
 
 void drawPlank(cairo_t* cr, double w, double h)
