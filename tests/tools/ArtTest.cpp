@@ -187,7 +187,7 @@ const Size kPictures[] = {
     {"acorn_shield_powerup_glow.png", 50, 50}, {"electric_powerup_glow.png", 50, 50},
     {"super_electric_powerup_glow.png", 50, 50}, {"heart.png", 20, 18}, {"enemyCnt.png", 20, 20},
     {"menu.png", 36, 36}, {"reload.png", 36, 36}, {"slider.png", 160, 10}, {"eOrbCenter.png", 18, 18},
-    {"Default.png", 480, 320}, {"world_bg.png", 250, 165}, {"rewardSign.png", 400, 220}, {"wood plank.png", 220, 20},
+    {"Default.png", 480, 360}, {"world_bg.png", 250, 165}, {"rewardSign.png", 400, 220}, {"wood plank.png", 220, 20},
     {"acorn_icon.png", 50, 50}, {"acorn_gold.png", 50, 50}, {"acorn_silver.png", 50, 50}, {"acorn_bronze.png", 50, 50},
     {"acorn_selected_icon.png", 50, 50}, {"acorn_icon_grey.png", 50, 50}, {"backArrow.png", 36, 36},
     {"backArrowDisabled.png", 36, 36}, {"nextArrow.png", 36, 36}, {"nextArrowDisabled.png", 36, 36},

@@ -141,6 +141,8 @@ void drawTrunkPiece(cairo_t* cr, double w, double h);
 void drawCloud(cairo_t* cr, double w, double h, std::uint32_t seed);
 void drawSun(cairo_t* cr, double w, double h);
 void drawGroundStrip(cairo_t* cr, double w, double h);
+// The same soil and grass with the grass top grassTop pts above the bottom, seamless over w.
+void drawGround(cairo_t* cr, double w, double h, double grassTop);
 void drawLockPicture(cairo_t* cr, double w, double h, bool open); // padlock in a w x h box
 
 } // namespace art

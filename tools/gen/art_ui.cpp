@@ -405,6 +405,8 @@ void lightning(cairo_t* cr, double x, double y, double s, Rgb c)
     paint(cr, c, 0.9);
 }
 
+// The loading picture: a 480 x 320 scene centred in a picture 40 pts taller, so a 4:3 window
+// shows sky above and soil below it instead of the white behind the picture.
 void drawLoading(cairo_t* cr, double w, double h)
 {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
@@ -414,47 +416,48 @@ void drawLoading(cairo_t* cr, double w, double h)
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
+    const double top = (h - 320) / 2, grass = top + 320 - 44;
     cairo_save(cr);
-    cairo_translate(cr, 28, 20);
+    cairo_translate(cr, 28, top + 20);
     drawSun(cr, 72, 72);
     cairo_restore(cr);
     for (int i = 0; i < 2; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, i ? 300 : 140, i ? 40 : 70);
+        cairo_translate(cr, i ? 300 : 140, top + (i ? 40 : 70));
         drawCloud(cr, 120, 60, 0xC10Du + (i ? 4 : 2) * 31337u);
         cairo_restore(cr);
     }
+    // Hills without a plinth, their feet a little under the grass band.
     const Rgb hills[3] = {rgb(164, 206, 172), rgb(62, 138, 58), rgb(92, 150, 86)};
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, -40 + i * 190, h - 44 - 130 + (i == 1 ? 20 : 0));
-        drawHill(cr, 280, 130, hills[i], 0xDEF0u + i, 36);
+        cairo_translate(cr, -40 + i * 190, grass + 4 - 130 + (i == 1 ? 20 : 0));
+        drawHill(cr, 280, 130, hills[i], 0xDEF0u + i, 0);
         cairo_restore(cr);
     }
-    // Tree on the right with a branch.
+    // Tree on the right, from above the picture's top into the ground.
     cairo_save(cr);
-    cairo_translate(cr, 380, -100);
+    cairo_translate(cr, 380, grass - 400 + 30);
     drawTrunkPiece(cr, 64, 400);
     cairo_restore(cr);
-    for (double gx = 0; gx < w; gx += 256) {
-        cairo_save(cr);
-        cairo_translate(cr, gx, h - 64);
-        drawGroundStrip(cr, 256, 64);
-        cairo_restore(cr);
-    }
+    // One strip over the whole width: tiles would leave a seam where their edges meet.
+    cairo_save(cr);
+    cairo_translate(cr, 0, grass - 20);
+    drawGround(cr, w, h - grass + 20, h - grass);
+    cairo_restore(cr);
     // The squirrel on the floor edge, feet 2 pts above its frame's bottom.
     cairo_save(cr);
-    cairo_translate(cr, 150, h - 44 - 38 * 2.2);
+    cairo_translate(cr, 150, grass - 38 * 2.2);
     cairo_scale(cr, 2.2, 2.2);
     drawSquirrel(cr, 0, 0);
     cairo_restore(cr);
     cairo_save(cr);
-    cairo_translate(cr, 300, h - 44 - 17 * 1.6);
+    cairo_translate(cr, 300, grass - 17 * 1.6);
     cairo_scale(cr, 1.6, 1.6);
     drawAcorn(cr, 14, 17, rgb(250, 200, 50), rgb(200, 150, 30));
     cairo_restore(cr);
-    text(cr, "Brambleshot", w / 2, h * 0.3, 52, rgb(255, 235, 145), rgb(70, 40, 10), 6);
-    text(cr, "Loading...", w / 2, h * 0.3 + 42, 18, kWhite, rgb(70, 40, 10), 3);
+    text(cr, "Brambleshot", w / 2, top + 320 * 0.3, 52, rgb(255, 235, 145), rgb(70, 40, 10), 6);
+    text(cr, "Loading...", w / 2, top + 320 * 0.3 + 42, 18, kWhite, rgb(70, 40, 10), 3);
 }
 
 } // namespace
@@ -567,7 +570,7 @@ void addUiPictures(std::vector<Picture>& out)
                    }});
 
     // Menus and side screens.
-    out.push_back({"Default.png", 480, 320, drawLoading});
+    out.push_back({"Default.png", 480, 360, drawLoading});
     out.push_back({"world_bg.png", 250, 165, [](cairo_t* cr, double w, double h) { drawBoard(cr, w, h, 3, 0xB0A4Du); }});
     out.push_back({"rewardSign.png", 400, 220, drawSignBoard});
     out.push_back({"wood plank.png", 220, 20, drawPlank});
