@@ -624,6 +624,28 @@ TEST_F(ArtTest, RedAimRingShowsOnlyWhereAReleaseThrows)
     }
 }
 
+// The large board serves the title, results, settings and achievement rows: a cut-out would
+// be an empty hole on all but one of them, so its wood is solid from rim to rim.
+TEST_F(ArtTest, SignBoardHasNoHoles)
+{
+    for (int b = 0; b < 3; ++b) {
+        const double f = kBands[b].f;
+        const Pixels p = decode(bandFile(b, "rewardSign.png"));
+        ASSERT_GT(p.w, 0);
+        const double top = art::kSignBoardTop, bottom = p.h / f - art::kSignBoardFoot; // the wood, pts
+        int holes = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const double xp = (x + 0.5) / f, yp = (y + 0.5) / f;
+                // Clear of the outline and the rounded corners.
+                const bool wood = (yp > top + 2 && yp < bottom - 2 && xp > 16 && xp < p.w / f - 16) ||
+                                  (yp > top + 16 && yp < bottom - 16 && xp > 2 && xp < p.w / f - 2);
+                holes += wood && p.alpha(x, y) < 255;
+            }
+        EXPECT_EQ(holes, 0) << kBands[b].folder;
+    }
+}
+
 TEST(ArtRunTest, TwoRunsGiveByteIdenticalFiles)
 {
     const char* sample[] = {"IPad/Default.png", "IPhone/hill7.png", "IPadHD/bird_red.png", "IPadHD/bird_red.plist",

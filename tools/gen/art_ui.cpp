@@ -267,7 +267,7 @@ void drawBoard(cairo_t* cr, double w, double h, int planks, std::uint32_t seed)
 // screen. A bramble runs along the bottom rim.
 void drawSignBoard(cairo_t* cr, double w, double h)
 {
-    const double top = kSignBoardTop, bottom = h - 5;
+    const double top = kSignBoardTop, bottom = h - kSignBoardFoot;
     cairo_save(cr);
     cairo_translate(cr, 0, top);
     drawBoard(cr, w, bottom - top, 4, 0x5167u);
