@@ -18,6 +18,7 @@
 #include "frontend/ScreenKit.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 
@@ -278,8 +279,7 @@ void IntroScene::startLevel() {
     started = true;
     GameData.CurrentLevel = levelToStart();
     GameData.CurrentWorld = kStoryWorld;
-    switchToScene(LevelScene::scene(
-        string_format("Adventures/%d/level%d", kStoryWorld, GameData.CurrentLevel)));
+    switchToScene(LevelScene::scene(levelpaths::path(kStoryWorld, GameData.CurrentLevel)));
 }
 
 void IntroScene::onPlay(engine::Ref*) { startLevel(); }

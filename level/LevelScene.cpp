@@ -14,6 +14,7 @@
 #include "entities/SpriteEX.h"
 #include "entities/Squirrel.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 const char* const kPinchZoomYes = "event_message_enable_pinchzoom_yes";
@@ -157,7 +158,6 @@ void LevelScene::reset() {
     paused = true;
     stopAllActions();
     for (engine::Node* child : children()) child->stopAllActions();
-    runWithFade(LevelScene::scene(
-        string_format("Adventures/%d/level%d", GameData.CurrentWorld, levelNumber)));
+    runWithFade(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, levelNumber)));
     engine::Director::instance().resume();
 }

@@ -19,6 +19,7 @@
 #include "level/LevelHudTags.h"
 #include "platform/MessageBox.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 
@@ -57,16 +58,6 @@ b2Fixture* addEdge(b2Body* body, b2Vec2 a, b2Vec2 b, uint16_t mask) {
     def.filter.categoryBits = eCategoryWall;
     def.filter.maskBits = mask;
     return body->CreateFixture(&def);
-}
-
-// "a.b" of the adventure and the level within it, as the level menu counts them.
-std::pair<int, int> levelLabelNumbers(int n) {
-    if (n <= 30) return {1, n};
-    if (n <= 60 || n > 180) return {2, n - 30};
-    if (n <= 90) return {3, n - 60};
-    if (n <= 120) return {4, n - 90};
-    if (n <= 150) return {5, n - 120};
-    return {6, n - 150};
 }
 
 }  // namespace
@@ -129,8 +120,8 @@ void LevelScene::loadSettings() {
 
     if (parent()) {
         if (auto* label = dynamic_cast<engine::BitmapLabel*>(parent()->childByTag(kTagHudLevel))) {
-            auto [adventure, level] = levelLabelNumbers(levelNumber);
-            label->setString(string_format("%d.%d", adventure, level));
+            const levelpaths::ShownNumber shown = levelpaths::shownNumber(levelNumber);
+            label->setString(string_format("%d.%d", shown.adventure, shown.level));
         }
     }
 
