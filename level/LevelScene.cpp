@@ -9,6 +9,7 @@
 #include "engine/Transition.h"
 #include "entities/Acorn.h"
 #include "entities/Character.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
