@@ -16,8 +16,8 @@
 #include "level/LevelPauseMenu.h"
 #include "platform/MessageBox.h"
 #include "screens/ChangePlayerScene.h"
-#include "screens/GameLinks.h"
 #include "screens/SideScreen.h"
+#include "screens/WebLinks.h"
 #include "state/GameData.h"
 #include "state/LevelPaths.h"
 
