@@ -49,7 +49,9 @@ private:
 
 // The root the game will read for the --assets option `chosen` (may be empty): the engine's
 // lookup, so the check reads the very folder the game then loads from.
-inline std::string assetRootFor(const std::string& chosen) { return engine::FileUtils::findAssetRoot(chosen); }
+inline std::string assetRootFor(const std::string& chosen) {
+    return engine::FileUtils::findAssetRoot(chosen);
+}
 
 // The start-up gate: 0 when the root is whole; otherwise the message on stderr, in a box
 // when there is a window (not headless, not CI), and exit status 1.
