@@ -56,13 +56,17 @@ std::unique_ptr<OffscreenGLContext> OffscreenGLContext::create(int width, int he
     result->width_ = width;
     result->height_ = height;
 
-    const EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT,
-                                       EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
-                                       EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8,
-                                       EGL_ALPHA_SIZE, 8, EGL_NONE};
+    // A depth buffer as a window has one, so the renderer draws as it does there; else none.
+    EGLint configAttributes[] = {EGL_SURFACE_TYPE, EGL_PBUFFER_BIT, EGL_RENDERABLE_TYPE, EGL_OPENGL_ES2_BIT,
+                                 EGL_RED_SIZE, 8, EGL_GREEN_SIZE, 8, EGL_BLUE_SIZE, 8, EGL_ALPHA_SIZE, 8,
+                                 EGL_DEPTH_SIZE, 16, EGL_NONE};
     EGLConfig config = nullptr;
     EGLint configCount = 0;
-    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) ||
+    if (!eglChooseConfig(display, configAttributes, &config, 1, &configCount) || configCount < 1) {
+        configAttributes[12] = EGL_NONE;
+        configCount = 0;
+    }
+    if ((configCount < 1 && !eglChooseConfig(display, configAttributes, &config, 1, &configCount)) ||
         configCount < 1) {
         setError(error, "no RGBA8 pbuffer config with OpenGL ES 2");
         return nullptr;

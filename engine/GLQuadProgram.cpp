@@ -9,14 +9,14 @@ namespace engine {
 namespace {
 
 const char* kVertexShader = R"(
-attribute vec2 a_position;
+attribute vec3 a_position;
 attribute vec2 a_texCoord;
 attribute vec4 a_color;
 uniform vec2 u_scale;
 varying vec2 v_texCoord;
 varying vec4 v_color;
 void main() {
-    gl_Position = vec4(a_position * u_scale - 1.0, 0.0, 1.0);
+    gl_Position = vec4(a_position.xy * u_scale - 1.0, a_position.z, 1.0);
     v_texCoord = a_texCoord;
     v_color = a_color;
 }

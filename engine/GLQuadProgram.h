@@ -1,6 +1,7 @@
 #pragma once
 // The one shader program the GL renderer draws every quad with: a position in window pixels
-// scaled to clip space, a texture coordinate and a vertex colour that multiplies the texel.
+// scaled to clip space (and its depth), a texture coordinate and a vertex colour that
+// multiplies the texel.
 namespace engine {
 
 struct GLQuadProgram {

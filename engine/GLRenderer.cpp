@@ -48,6 +48,7 @@ void GLRenderer::releaseResources(bool contextAlive) {
         if (program_.name) glDeleteProgram(program_.name);
         if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
         if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+        if (streamIndexBuffer_) glDeleteBuffers(1, &streamIndexBuffer_);
         if (whiteTexture_) glDeleteTextures(1, &whiteTexture_);
         for (const Page& page : pages_) glDeleteTextures(1, &page.name);
     }
@@ -62,7 +63,10 @@ void GLRenderer::releaseResources(bool contextAlive) {
     pages_.clear();
     releasedThisFrame_.clear();
     program_ = {};
-    vertexBuffer_ = indexBuffer_ = whiteTexture_ = 0;
+    vertexBuffer_ = indexBuffer_ = streamIndexBuffer_ = whiteTexture_ = 0;
+    depth_ = false;
+    quadBatch_.clear();
+    lastRun_ = -1;
     vertices_.clear();
     batches_.clear();
     boundTexture_ = 0;
@@ -94,6 +98,9 @@ bool GLRenderer::ensureResources() {
 
     glGenBuffers(1, &vertexBuffer_);
     glGenBuffers(1, &indexBuffer_);
+    glGenBuffers(1, &streamIndexBuffer_);
+    // Opaque quads are drawn nearest first behind a depth test where there is a depth buffer.
+    glGetIntegerv(GL_DEPTH_BITS, &depthBits_);
     std::vector<uint16_t> indices(kMaxQuads * 6);
     for (size_t q = 0; q < kMaxQuads; ++q) {
         const auto base = static_cast<uint16_t>(q * 4);
@@ -137,9 +144,18 @@ void GLRenderer::startFrame(Size window) {
     batches_.clear();
     clearedThisFrame_ = false;
     ++frame_;
+    frameQuads_ = 0;
+    lastRun_ = -1;
+    quadBatch_.clear();
+    depth_ = false;
     if (!ensureResources()) return;
     setGLDefaults();
-    glClear(GL_COLOR_BUFFER_BIT);
+    depth_ = depthWanted_ && depthBits_ >= 16;
+    if (depth_) {
+        glDepthMask(GL_TRUE);
+        glClearDepthf(1);
+    }
+    glClear(GL_COLOR_BUFFER_BIT | (depth_ ? GL_DEPTH_BUFFER_BIT : 0));
     glUseProgram(program_.name);
     const float sx = window.width > 0 ? 2.f / window.width : 0.f;
     const float sy = window.height > 0 ? 2.f / window.height : 0.f;
@@ -169,7 +185,14 @@ void GLRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4])
     if (pages_.empty() && pageSize_ >= 2 * kPlaceStep) makePage(TexParams());
     int page = -1;
     Blend blend = opaque ? Blend::Opaque : Blend::Normal;
-    if (!batches_.empty() && batches_.back().page >= 0) {
+    if (depth_) {
+        // Behind a depth test an opaque quad breaks no call; the others join the last
+        // blended call's page, as below.
+        const Batch* last = lastRun();
+        if (!opaque || !coversMuch(corners)) {
+            page = last && last->page >= 0 && last->blend == Blend::Normal ? last->page : (pages_.empty() ? -1 : 0);
+        }
+    } else if (!batches_.empty() && batches_.back().page >= 0) {
         const Batch& last = batches_.back();
         if (last.blend == blend || (opaque && last.blend == Blend::Normal && !coversMuch(corners))) {
             page = last.page;
@@ -187,7 +210,7 @@ void GLRenderer::submitColorQuad(const Vec2 corners[4], const Color4B colors[4])
     }
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        quad[i] = {corners[i].x, corners[i].y, u, v, colors[i].r, colors[i].g, colors[i].b, colors[i].a};
+        quad[i] = {corners[i].x, corners[i].y, 0, u, v, colors[i].r, colors[i].g, colors[i].b, colors[i].a};
     }
     addQuad(texture, page, blend, quad);
 }
@@ -210,7 +233,7 @@ void GLRenderer::submitTexturedQuad(const TexturedQuad& q) {
     entry->drawnInFrame = frame_;
     Blend blend = q.additive ? Blend::Additive : Blend::Normal;
     if (!q.additive && q.color.a == 255 && isOpaque(*entry)) {
-        const bool joinsBlended = !batches_.empty() && batches_.back().texture == source.name &&
+        const bool joinsBlended = !depth_ && !batches_.empty() && batches_.back().texture == source.name &&
                                   batches_.back().blend == Blend::Normal && !coversMuch(q.corners);
         if (!joinsBlended) blend = Blend::Opaque;
     }
@@ -225,7 +248,7 @@ void GLRenderer::addMapped(const Vec2 corners[4], const Vec2 texCoords[4], const
                            const Source& source, Blend blend) {
     Vertex quad[4];
     for (int i = 0; i < 4; ++i) {
-        quad[i] = {corners[i].x, corners[i].y, texCoords[i].x * source.su + source.ou,
+        quad[i] = {corners[i].x, corners[i].y, 0, texCoords[i].x * source.su + source.ou,
                    texCoords[i].y * source.sv + source.ov, color.r, color.g, color.b, color.a};
     }
     addQuad(source.name, source.page, blend, quad);

@@ -41,6 +41,11 @@ public:
     // drawn. Also done by itself when beginFrame finds a different context current.
     void contextRecreated();
 
+    // Where the framebuffer has a depth buffer, opaque quads are drawn nearest first behind a
+    // depth test, so what they hide is never filled; the pixels are the same either way. On
+    // by default; off, every quad is drawn in order (from the next frame).
+    void setDepthTest(bool on) { depthWanted_ = on; }
+
     // Draw calls issued in the frame so far / in the last finished frame.
     int drawCalls() const { return frameStats().drawCalls; }
     int drawCallsLastFrame() const { return lastFrameStats().drawCalls; }
@@ -61,7 +66,7 @@ protected:
 private:
     enum class Blend { Opaque, Normal, Additive };
     struct Vertex {
-        float x, y, u, v;
+        float x, y, z, u, v;
         uint8_t r, g, b, a;
     };
     struct Upload {
@@ -96,6 +101,9 @@ private:
         int page;
         Blend blend;
         size_t firstQuad, quads;
+        // With a depth buffer: every opaque quad of the texture, in any order, as the depth
+        // test keeps the nearest; drawn nearest first so the GL skips what they hide.
+        bool group = false;
     };
 
     // The frame and its quads (GLRenderer.cpp).
@@ -128,6 +136,13 @@ private:
     void addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]);
     void submitPending();
     void applyBlend(Blend blend);
+    // The last batch of blended quads, to which the next may belong.
+    const Batch* lastRun() const;
+
+    // With a depth buffer: opaque quads first, nearest first, then the blended ones in their
+    // order, each behind nothing drawn after it (GLRendererDepth.cpp).
+    void addDepthQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]);
+    void submitWithDepth();
 
     CurrentContextQuery currentContext_;
     void* context_ = nullptr;  // the context the GL objects belong to
@@ -146,6 +161,16 @@ private:
     bool blendKnown_ = false;
     bool clearedThisFrame_ = false;
     long frame_ = 0;
+
+    bool depthWanted_ = true;
+    int depthBits_ = 0;        // of the framebuffer drawn to
+    bool depth_ = false;       // this frame's quads go through the depth test
+    size_t frameQuads_ = 0;    // quads of the frame so far, each a step nearer
+    long lastRun_ = -1;        // index of the last blended batch
+    std::vector<uint32_t> quadBatch_;  // each pending quad's batch
+    std::vector<size_t> cursor_;
+    std::vector<uint16_t> indices_;
+    unsigned streamIndexBuffer_ = 0;
 
     std::vector<Page> pages_;
     std::vector<uint8_t> scratch_;

@@ -39,7 +39,13 @@ void GLRenderer::bindTexture(unsigned name) {
     boundTexture_ = name;
 }
 
+const GLRenderer::Batch* GLRenderer::lastRun() const {
+    if (depth_) return lastRun_ >= 0 ? &batches_[size_t(lastRun_)] : nullptr;
+    return batches_.empty() ? nullptr : &batches_.back();
+}
+
 void GLRenderer::addQuad(unsigned texture, int page, Blend blend, const Vertex quad[4]) {
+    if (depth_) return addDepthQuad(texture, page, blend, quad);
     const size_t quadIndex = vertices_.size() / 4;
     if (batches_.empty() || batches_.back().texture != texture || batches_.back().blend != blend) {
         batches_.push_back({texture, page, blend, quadIndex, 0});
@@ -53,8 +59,11 @@ void GLRenderer::submitPending() {
     if (vertices_.empty() || !program_.name) {
         vertices_.clear();
         batches_.clear();
+        quadBatch_.clear();
+        lastRun_ = -1;
         return;
     }
+    if (depth_) return submitWithDepth();
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices_.size() * sizeof(Vertex)),
                  vertices_.data(), GL_STREAM_DRAW);
@@ -71,7 +80,7 @@ void GLRenderer::submitPending() {
             // The shared indices count from 0, so the attributes start at the run's first vertex.
             const size_t first = (batch.firstQuad + done) * 4 * sizeof(Vertex);
             const auto* base = reinterpret_cast<const char*>(first);
-            glVertexAttribPointer(static_cast<GLuint>(program_.positionAttr), 2, GL_FLOAT, GL_FALSE, stride,
+            glVertexAttribPointer(static_cast<GLuint>(program_.positionAttr), 3, GL_FLOAT, GL_FALSE, stride,
                                   base + offsetof(Vertex, x));
             glVertexAttribPointer(static_cast<GLuint>(program_.texCoordAttr), 2, GL_FLOAT, GL_FALSE, stride,
                                   base + offsetof(Vertex, u));

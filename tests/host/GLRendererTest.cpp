@@ -145,6 +145,8 @@ TEST_F(GLRendererTest, ANonPowerOfTwoTextureAskedToRepeatIsClampedWithOneLogLine
 }
 
 TEST_F(GLRendererTest, ConsecutiveQuadsOfOneGLTextureAndBlendShareADrawCall) {
+    // Every quad in order: opaque ones too break the calls they come between.
+    renderer_->setDepthTest(false);
     // a and b share a page; a strip that repeats, or a picture filtered otherwise, does not.
     Texture* a = solidTexture("a", kRed);
     Texture* b = solidTexture("b", kGreen);
@@ -372,6 +374,7 @@ TEST_F(GLRendererTest, APictureChangedWithinAFrameShowsEachQuadTheTexelsOfItsTim
 }
 
 TEST_F(GLRendererTest, TheFrameCountsItsCallsAndTextureBinds) {
+    renderer_->setDepthTest(false);
     Texture* a = solidTexture("a", kRed);
     Texture* strip = solidTexture("strip", kBlue);
     strip->setParams(TexParams::linearRepeat());
