@@ -14,7 +14,6 @@
 #include "engine/AffineTransform.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
-#include "engine/Layer.h"
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/String.h"
@@ -34,18 +33,19 @@ namespace {
 
 const std::string kGenerated = std::string(BRAMBLESHOT_BUILD_DIR) + "/assets";
 
-// One window of each device band, with the pictures, fonts and scale the game picks for it.
+// One window of each device band, with the pictures, fonts, scale and content scale the game
+// picks for it.
 struct Window {
     float width, height;
     const char* folder;
     int fonts[3];
-    float scale;
+    float scale, contentScale;
 };
 const Window kWindows[] = {
-    {480, 320, "IPhone/", {1, 3, 4}, 1.0f},
-    {960, 640, "IPad/", {4, 5, 6}, 2.0f},
-    {1024, 768, "IPad/", {4, 5, 6}, 2.133333f},
-    {2048, 1536, "IPadHD/", {6, 7, 8}, 4.266667f},
+    {480, 320, "IPhone/", {1, 3, 4}, 1.0f, 1.0f},
+    {960, 640, "IPad/", {4, 5, 6}, 2.0f, 1.066667f},
+    {1024, 768, "IPad/", {4, 5, 6}, 2.133333f, 1.0f},
+    {2048, 1536, "IPadHD/", {6, 7, 8}, 4.266667f, 1.0f},
 };
 
 struct Box {
@@ -89,7 +89,7 @@ protected:
         if (!std::filesystem::exists(kGenerated + "/Adventures/1/level0.xml"))
             GTEST_SKIP() << "no generated levels in " << kGenerated;
         const Window& w = std::get<1>(GetParam());
-        headless_ = std::make_unique<engine::test::Headless>(engine::Size(w.width, w.height));
+        headless_ = std::make_unique<engine::test::Headless>(engine::Size(w.width, w.height), w.contentScale);
         engine::FileUtils::instance().setAssetRoot(kGenerated);
         kept_.keep(GameData.ResourceFolder, GameData.Database, GameData.Scale, GameData.PtmRatio, GameData.WidthScale,
                    GameData.FontNumber[eFontSmall], GameData.FontNumber[eFontMedium], GameData.FontNumber[eFontLarge],
@@ -106,9 +106,6 @@ protected:
         GameData.Scale = w.scale;
         GameData.PtmRatio = 32 * w.scale;
         GameData.WidthScale = w.height / 320;
-        // Each band's pictures are drawn at their design size in points.
-        const float bandScale = std::string(w.folder) == "IPhone/" ? 1 : std::string(w.folder) == "IPad/" ? 2.133333f : 4.266667f;
-        engine::Director::instance().setContentScaleFactor(bandScale / w.scale);
         GameData.MusicOn = GameData.SoundOn = false;
         GameData.PinchZoom = false;
         GameData.Achievements = nullptr;
