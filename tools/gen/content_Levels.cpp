@@ -364,10 +364,11 @@ Built tutorialWalk(uint64_t seed)
 }
 
 // The throwing lessons start high in a tree near the level's top, so that the camera, held by
-// the top edge, shows the squirrel a little above the window's middle at 3:2 and 4:3 alike:
-// the demo hand hanging below it and the target above it stay clear of both light-box bars.
+// the top edge, shows the squirrel's centre 160 points up a 3:2 window (200 at 4:3): the demo
+// hand hanging below it and the target and the aim ring's pointer above it stay clear of both
+// light-box bars, with room for a larger ring.
 constexpr int kLessonHeight = 720;
-constexpr int kLessonBranch = kLessonHeight - 160;
+constexpr int kLessonBranch = kLessonHeight - 169;
 
 // The two throwing lessons' trees: the squirrel's branch, the golden acorn's branch a jump to
 // the right, and the way back up for a squirrel that fell.
