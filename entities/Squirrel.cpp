@@ -163,7 +163,7 @@ void Squirrel::initSquirrel(int x, int y) {
 
 float Squirrel::ringWidth() const { return aimRing ? aimRing->contentSize().width : 0; }
 
-float Squirrel::aimFactor() const { return timeSinceThrow < 0.5f ? 0.75f : 0.5f; }
+float Squirrel::aimFactor() const { return timeSinceThrow < 0.5f ? kAimFactorAfterThrow : kAimFactor; }
 
 void Squirrel::stopIfRunning(engine::Action* action) {
     if (action && actionByTag(action->tag()) == action) stopAction(action);

@@ -164,7 +164,7 @@ void Squirrel::touchesEnded(engine::Vec2 p) {
     const b2Vec2 velocity = releaseVelocity(p, tilt);
     const float ptm = GameData.PtmRatio;
     const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
-    if (aiming && distance(s, p) < 60 * GameData.Scale) {
+    if (aiming && distance(s, p) < kThrowMinPoints * GameData.Scale) {
         aiming = false;
         setTargetOpacity(0, 0, 0);
         return;
