@@ -21,6 +21,7 @@
 #include "engine/UrlOpener.h"
 #include "host/AssetRootCheck.h"
 #include "host/DesktopServices.h"
+#include "host/GLSurfaces.h"
 #include "host/Options.h"
 #include "host/Screenshot.h"
 #include "host/Script.h"
@@ -33,122 +34,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60;
-
-// Where the frames go: a window with a GL ES 2 context, an offscreen EGL surface, or nothing.
-class Surface {
-public:
-    virtual ~Surface() = default;
-    // The drawable in pixels.
-    virtual int width() const = 0;
-    virtual int height() const = 0;
-    virtual bool drawable() const { return true; }
-    virtual void present() {}
-    // Throws the GL context away and makes a new one, as when the phone loses it.
-    virtual bool recreateContext(std::string& error) = 0;
-    virtual SDL_Window* window() const { return nullptr; }
-};
-
-class WindowSurface : public Surface {
-public:
-    // GLX first: on Mesa's software GL under X its swaps cost a fraction of EGL's (about 1 ms
-    // against 4 ms a frame at 960 x 640 here). EGL where the server's GLX cannot make an ES
-    // context; SDL_VIDEO_X11_FORCE_EGL=1 in the environment picks EGL outright.
-    static std::unique_ptr<WindowSurface> open(int width, int height, std::string& error) {
-        for (const char* forceEgl : {"0", "1"}) {
-            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl);
-            std::unique_ptr<WindowSurface> s = openWith(width, height, error);
-            if (s) return s;
-            SDL_GL_UnloadLibrary();
-        }
-        return nullptr;
-    }
-
-    static std::unique_ptr<WindowSurface> openWith(int width, int height, std::string& error) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        std::unique_ptr<WindowSurface> s(new WindowSurface());
-        s->window_ = SDL_CreateWindow("Brambleshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (!s->window_) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return nullptr;
-        }
-        if (!s->makeContext(error)) return nullptr;
-        return s;
-    }
-    ~WindowSurface() override {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    int width() const override {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return w;
-    }
-    int height() const override {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return h;
-    }
-    void present() override { SDL_GL_SwapWindow(window_); }
-    bool recreateContext(std::string& error) override {
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
-        return makeContext(error);
-    }
-    SDL_Window* window() const override { return window_; }
-
-private:
-    bool makeContext(std::string& error) {
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
-            error = std::string("cannot make an OpenGL ES 2 context: ") + SDL_GetError();
-            return false;
-        }
-        SDL_GL_SetSwapInterval(1);
-        return true;
-    }
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
-
-class OffscreenSurface : public Surface {
-public:
-    OffscreenSurface(int width, int height) : width_(width), height_(height) {}
-    bool open(std::string& error) {
-        context_ = engine::OffscreenGLContext::create(width_, height_, &error);
-        return context_ != nullptr;
-    }
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    // Nobody sees the frame, but it is finished like a shown one, so work does not pile up.
-    void present() override { context_->finishFrame(); }
-    bool recreateContext(std::string& error) override {
-        context_.reset();
-        return open(error);
-    }
-
-private:
-    int width_, height_;
-    std::unique_ptr<engine::OffscreenGLContext> context_;
-};
-
-class NoSurface : public Surface {
-public:
-    NoSurface(int width, int height) : width_(width), height_(height) {}
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    bool drawable() const override { return false; }
-    bool recreateContext(std::string&) override { return true; }
-
-private:
-    int width_, height_;
-};
 
 engine::GLRenderer* g_renderer = nullptr;
 
@@ -228,23 +113,10 @@ void Program::writeStats(long frame, double frameMs, double presentMs) {
 
 bool Program::openSurface() {
     std::string error;
-    if (!o_.headless) {
-        auto window = WindowSurface::open(o_.width, o_.height, error);
-        if (!window) {
-            std::fprintf(stderr, "brambleshot: %s\n", error.c_str());
-            return false;
-        }
-        surface_ = std::move(window);
-    } else if (o_.noRender) {
-        surface_ = std::make_unique<NoSurface>(o_.width, o_.height);
-    } else {
-        auto offscreen = std::make_unique<OffscreenSurface>(o_.width, o_.height);
-        if (!offscreen->open(error)) {
-            std::fprintf(stderr, "brambleshot: no offscreen drawing (%s); try --no-render\n",
-                         error.c_str());
-            return false;
-        }
-        surface_ = std::move(offscreen);
+    surface_ = host::openSurface(o_, error);
+    if (!surface_) {
+        std::fprintf(stderr, "brambleshot: %s\n", error.c_str());
+        return false;
     }
     touches_.setViewSize(static_cast<float>(o_.width), static_cast<float>(o_.height));
     if (surface_->drawable()) {
