@@ -21,6 +21,7 @@
 #include "engine/UrlOpener.h"
 #include "host/AssetRootCheck.h"
 #include "host/DesktopServices.h"
+#include "host/DrawnDialogs.h"
 #include "host/GLSurfaces.h"
 #include "host/Options.h"
 #include "host/Screenshot.h"
@@ -60,6 +61,8 @@ private:
     void installServices();
     void launchWhenSized();
     void pollWindowEvents();
+    bool dialogTakes(const SDL_Event& e, float sx, float sy);
+    void syncDialogs();
     void applyScript(long frame);
     bool capture(const std::string& path);
     bool openStats();
@@ -74,7 +77,7 @@ private:
     std::unique_ptr<engine::FakeClock> steppedClock_;
     std::unique_ptr<Surface> surface_;
     std::unique_ptr<engine::GLRenderer> renderer_;
-    std::unique_ptr<WindowDialogs> windowDialogs_;
+    std::unique_ptr<DrawnDialogs> drawnDialogs_;
     std::unique_ptr<ScriptDialogs> scriptDialogs_;
     TouchInput touches_;
     bool sdlVideo_ = false;
@@ -138,8 +141,9 @@ void Program::installServices() {
     ensureDirectory(userDir);
     installDesktopHandlers(userDir);
     if (surface_->window()) {
-        windowDialogs_ = std::make_unique<WindowDialogs>(surface_->window());
-        engine::Dialogs::setBackend(windowDialogs_.get());
+        drawnDialogs_ = std::make_unique<DrawnDialogs>();
+        engine::Dialogs::setBackend(drawnDialogs_.get());
+        engine::Director::instance().setOverlay(drawnDialogs_->overlay());
         engine::UrlOpener::setSystemOpenerEnabled(linksMayOpen());
         engine::AudioEngine::instance().setBackend(engine::makeDesktopAudioBackend());
     } else {
@@ -165,6 +169,7 @@ void Program::pollWindowEvents() {
     const float sx = windowW > 0 ? float(surface_->width()) / float(windowW) : 1.f;
     const float sy = windowH > 0 ? float(surface_->height()) / float(windowH) : 1.f;
     while (SDL_PollEvent(&e)) {
+        if (dialogTakes(e, sx, sy)) continue;
         switch (e.type) {
             case SDL_QUIT: quit_ = true; break;
             case SDL_WINDOWEVENT:
@@ -220,6 +225,56 @@ void Program::pollWindowEvents() {
     }
 }
 
+// While a box shows, the pointer, fingers and keys are its own; the window's other events
+// (quit, minimise, focus) still go on below.
+bool Program::dialogTakes(const SDL_Event& e, float sx, float sy) {
+    if (!drawnDialogs_ || !drawnDialogs_->showing()) return false;
+    DrawnDialogs& d = *drawnDialogs_;
+    const float fw = float(surface_->width()), fh = float(surface_->height());
+    switch (e.type) {
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                d.touchDown(e.button.x * sx, e.button.y * sy);
+            }
+            return true;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) d.touchMove(e.motion.x * sx, e.motion.y * sy);
+            return true;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT) {
+                d.touchUp(e.button.x * sx, e.button.y * sy);
+            }
+            return true;
+        case SDL_FINGERDOWN: d.touchDown(e.tfinger.x * fw, e.tfinger.y * fh); return true;
+        case SDL_FINGERMOTION: d.touchMove(e.tfinger.x * fw, e.tfinger.y * fh); return true;
+        case SDL_FINGERUP: d.touchUp(e.tfinger.x * fw, e.tfinger.y * fh); return true;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) return true;
+            switch (e.key.keysym.sym) {
+                case SDLK_RETURN:
+                case SDLK_RETURN2:
+                case SDLK_KP_ENTER: d.confirm(); break;
+                case SDLK_ESCAPE:
+                case SDLK_AC_BACK: d.cancel(); break;
+                default: break;
+            }
+            return true;
+        case SDL_KEYUP:
+        case SDL_TEXTINPUT:
+        case SDL_MOUSEWHEEL:
+        case SDL_MULTIGESTURE: return true;
+        default: return false;
+    }
+}
+
+// Lays out the box on top for this frame, and ends the game's touches that began before it.
+void Program::syncDialogs() {
+    if (!drawnDialogs_) return;
+    const bool shows = drawnDialogs_->update(
+        engine::Size(static_cast<float>(surface_->width()), static_cast<float>(surface_->height())));
+    if (shows && touches_.fingersDown() > 0) touches_.cancelAll();
+}
+
 void Program::applyScript(long frame) {
     for (auto it = tapUps_.begin(); it != tapUps_.end();) {
         if (it->first <= frame) {
@@ -246,7 +301,8 @@ void Program::applyScript(long frame) {
             case K::Resume: nativeResumeImpl(); break;
             case K::Yes:
             case K::No:
-                if (!scriptDialogs_ || !scriptDialogs_->answer(e.kind == K::Yes)) {
+                if (!(drawnDialogs_ ? drawnDialogs_->answer(e.kind == K::Yes)
+                                    : scriptDialogs_ && scriptDialogs_->answer(e.kind == K::Yes))) {
                     engine::log("script line %d: no question is open", e.line);
                 }
                 break;
@@ -318,10 +374,12 @@ int Program::run() {
     for (long frame = 0; !quit_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
         const Clock::time_point frameStart = Clock::now();
         engine::FrameTimings::instance().startFrame();
+        syncDialogs();
         if (surface_->window()) pollWindowEvents();
         if (!launched_) launchWhenSized();
         if (launched_) {
             applyScript(frame);
+            syncDialogs();
             const double measured = std::chrono::duration<double>(frameStart - last).count();
             nativeFrameImpl(static_cast<float>(o_.headless ? kFrameSeconds : measured));
             if (steppedClock_) steppedClock_->advance(kFrameSeconds);
@@ -348,13 +406,6 @@ int Program::run() {
                        std::chrono::duration<double, std::milli>(frameEnd - presentStart).count());
         }
         if (surface_->window()) {
-            if (windowDialogs_ && windowDialogs_->pending()) {
-                windowDialogs_->showPending();
-                // The boxes are modal: what was clicked or typed meanwhile is not the game's,
-                // and a finger held when the box came up is cancelled.
-                SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
-                touches_.cancelAll();
-            }
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(kFrameSeconds));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
@@ -374,7 +425,9 @@ void Program::shutdown() {
     engine::Director::instance().setRenderer(nullptr);
     g_renderer = nullptr;
     renderer_.reset();
+    engine::Director::instance().setOverlay(nullptr);
     engine::Dialogs::setBackend(nullptr);
+    drawnDialogs_.reset();
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Clock::setBackend(nullptr);
     surface_.reset();
