@@ -110,8 +110,10 @@ endif()
 find_program(BRAMBLESHOT_XVFB Xvfb)
 find_program(BRAMBLESHOT_XDOTOOL xdotool)
 find_program(BRAMBLESHOT_IMPORT import)
-if(TARGET brambleshot AND BRAMBLESHOT_XVFB AND BRAMBLESHOT_XDOTOOL AND BRAMBLESHOT_IMPORT AND BRAMBLESHOT_SQLITE3)
-  foreach(mode save reset)
+find_program(BRAMBLESHOT_XWININFO xwininfo)
+if(TARGET brambleshot AND BRAMBLESHOT_XVFB AND BRAMBLESHOT_XDOTOOL AND BRAMBLESHOT_IMPORT AND BRAMBLESHOT_SQLITE3
+   AND BRAMBLESHOT_XWININFO)
+  foreach(mode save reset assets assets-with-fonts)
     add_test(NAME host_dialog_in_window_${mode}
       COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/dialog_window.sh ${mode} $<TARGET_FILE:brambleshot>
         ${CMAKE_CURRENT_BINARY_DIR}/host_runs/dialog-${mode})
