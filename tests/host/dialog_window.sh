@@ -40,6 +40,16 @@ differing() {
   compare -metric AE -fuzz 2% -extract "$3" "$out/$1.png" "$out/$2.png" null: 2>&1 | cut -d' ' -f1
 }
 frames() { wc -l < "$out/stats.txt"; }
+# The frame loop goes on: the figures file (written in blocks) grows by more than 10 lines
+# within 10 s.
+frames_go_on() {
+  n=$(frames)
+  for _ in $(seq 40); do
+    [ "$(frames)" -gt $((n + 10)) ] && return 0
+    sleep 0.25
+  done
+  fail "frames stopped behind the box"
+}
 key() { xdotool windowfocus --sync "$win" 2>/dev/null; xdotool key "$1"; }
 click() { xdotool mousemove --window "$win" "$1" "$2" click 1; }
 # The panel's border at the left of the window's middle row: the box shows.
@@ -81,11 +91,10 @@ save)
   start
   wait_lines '^dialog: .*could not be read' 1 30
   wait_box open shows 20
-  n=$(frames)
-  sleep 3
+  frames_go_on
+  sleep 2
   shot still-open
   box_shows still-open || fail "the box went by itself"
-  [ "$(frames)" -gt $((n + 10)) ] || fail "frames stopped behind the box"
   # The screen behind went on (the loading screen gives way to the title, whose bird flies):
   # the strip above the box changed.
   [ "$(differing open still-open ${W}x100+0+0)" -gt 500 ] || fail "the screen behind did not move"
@@ -105,9 +114,9 @@ reset)
   start --script "$out/reset.script"
   wait_lines '^dialog: Reset Game Data?: ' 1 40
   wait_box asked shows 20
-  n=$(frames)
-  sleep 1
-  [ "$(frames)" -gt $((n + 5)) ] || fail "frames stopped behind the question"
+  frames_go_on
+  shot still-asked
+  box_shows still-asked || fail "the question went by itself"
   key Escape
   wait_box answered-no gone 10
   sleep 0.5
