@@ -74,7 +74,8 @@ void addBox(engine::Node* parent, const Rect& r, float border, const Color4B& to
 DialogView::DialogView() : root_(engine::Node::create()) {}
 
 engine::BitmapFont* DialogView::fontFor(float lineHeight) {
-    if (fonts_.empty()) {
+    if (!fontsLoaded_) {
+        fontsLoaded_ = true;
         for (int n : kFontNumbers) {
             if (engine::BitmapFont* f = engine::BitmapFont::load("Fonts/" + std::to_string(n) + ".fnt")) {
                 fonts_.emplace_back(f);

@@ -33,6 +33,7 @@ private:
 
     engine::RefPtr<engine::Node> root_;
     std::vector<engine::RefPtr<engine::BitmapFont>> fonts_;  // by line height, smallest first
+    bool fontsLoaded_ = false;  // tried once: a missing font is not looked for at every line
     std::vector<engine::PlacedGlyph> scratch_;
 };
 

@@ -1,7 +1,7 @@
 #include <SDL.h>
 
-#include "engine/Dialogs.h"
 #include "engine/Log.h"
+#include "engine/Types.h"
 #include "host/HostProgram.h"
 #include "platform/NativeEntries.h"
 
