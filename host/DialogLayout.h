@@ -1,5 +1,5 @@
 #pragma once
-// Where the parts of a drawn dialog go: its text broken into lines that fit, the panel, the
+// Where the pieces of a drawn dialog go: its text broken into lines that fit, the panel, the
 // title and the buttons, for any window from 480 x 320 to 2048 x 1536. Pure geometry over a
 // measure of text width, so it is the same for the game's fonts and for a test's.
 #include <functional>
