@@ -1,6 +1,6 @@
 #pragma once
 // The desktop program's one object: its surface, services and frame loop (Host.cpp) and the
-// window's and script's input it hands to the game or to a drawn dialog (HostInput.cpp).
+// window's and script's input it hands to the game or to a drawn dialog (HostEvents.cpp).
 #include <SDL.h>
 
 #include <cstdio>

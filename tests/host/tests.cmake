@@ -3,7 +3,7 @@
 if(TARGET test_host)
   # The host's pieces besides its main loop are tested directly.
   file(GLOB HOST_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host|HostInput)\\.cpp$")
+  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host|HostEvents)\\.cpp$")
   target_sources(test_host PRIVATE ${HOST_UNIT_SOURCES})
   target_link_libraries(test_host PRIVATE ZLIB::ZLIB)
   # The asset check's tests damage copies of the generated root and run the program on a few.
