@@ -5,6 +5,8 @@
 #include <csetjmp>
 #include <cstring>
 
+#include "engine/PngFastDecode.h"
+
 namespace engine {
 
 namespace {
@@ -110,6 +112,7 @@ bool Image::decodePng(const uint8_t* bytes, size_t size, std::string* error) {
         if (error) *error = size == 0 ? "no bytes" : "not a PNG file";
         return false;
     }
+    if (decodeCommonPng(bytes, size, width_, height_, pixels_)) return true;
     DecodeState state;
     state.bytes = bytes;
     state.size = size;

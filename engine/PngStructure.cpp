@@ -10,10 +10,6 @@ namespace engine {
 
 namespace {
 
-uint32_t bigEndian(const uint8_t* p) {
-    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
-}
-
 bool fail(std::string* error, const char* why) {
     if (error) *error = why;
     return false;
@@ -33,50 +29,66 @@ bool validDepth(uint8_t colourType, uint8_t depth) {
 
 }  // namespace
 
+uint32_t readBigEndian32(const uint8_t* p) {
+    return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | uint32_t(p[3]);
+}
+
+bool PngChunk::is(const char* name) const { return std::memcmp(type, name, 4) == 0; }
+
+bool walkPngChunks(const uint8_t* bytes, size_t size, const std::function<bool(const PngChunk&)>& visit) {
+    if (!looksLikePng(bytes, size)) return false;
+    for (size_t at = 8;;) {
+        if (size - at < 12) return false;
+        const uint32_t length = readBigEndian32(bytes + at);
+        if (length > size - at - 12) return false;
+        const uint8_t* type = bytes + at + 4;
+        const uLong crc = crc32(crc32(0, nullptr, 0), type, uInt(length + 4));
+        const PngChunk chunk{type, type + 4, length, crc == readBigEndian32(type + 4 + length)};
+        at += 12 + size_t(length);
+        if (!visit(chunk)) return true;
+    }
+}
+
 bool checkPngStructure(const uint8_t* bytes, size_t size, uint32_t& width, uint32_t& height,
                        std::string* error) {
     width = height = 0;
     if (!looksLikePng(bytes, size)) return fail(error, size == 0 ? "no bytes" : "not a PNG file");
-    size_t at = 8;
-    bool header = false, palette = false, data = false;
+    bool header = false, palette = false, data = false, ended = false;
     uint32_t w = 0, h = 0;
     uint8_t colourType = 0;
-    while (true) {
-        if (size - at < 12) return fail(error, "file is truncated");
-        const uint32_t length = bigEndian(bytes + at);
-        const uint8_t* type = bytes + at + 4;
-        if (length > size - at - 12) return fail(error, "file is truncated");
-        const uint8_t* body = type + 4;
+    const char* why = nullptr;
+    const bool whole = walkPngChunks(bytes, size, [&](const PngChunk& c) {
         // Like the decoder: a bad checksum breaks a critical chunk; an ancillary one is skipped.
-        const bool critical = (type[0] & 0x20) == 0;
-        const uLong crc = crc32(crc32(0, nullptr, 0), type, uInt(length + 4));
-        if (critical && crc != bigEndian(body + length)) return fail(error, "chunk checksum does not match");
-        at += 12 + size_t(length);
+        if (c.critical() && !c.checksumRight) return (why = "chunk checksum does not match"), false;
         if (!header) {
-            if (std::memcmp(type, "IHDR", 4) != 0 || length != 13) return fail(error, "no header first");
-            w = bigEndian(body);
-            h = bigEndian(body + 4);
-            colourType = body[9];
+            if (!c.is("IHDR") || c.length != 13) return (why = "no header first"), false;
+            w = readBigEndian32(c.data);
+            h = readBigEndian32(c.data + 4);
+            colourType = c.data[9];
             if (w == 0 || h == 0 || w > Image::kMaxSide || h > Image::kMaxSide || uint64_t(w) * h > Image::kMaxPixels) {
-                return fail(error, "picture too large");
+                return (why = "picture too large"), false;
             }
-            if (!validDepth(colourType, body[8]) || body[10] != 0 || body[11] != 0 || body[12] > 1) {
-                return fail(error, "invalid header");
+            if (!validDepth(colourType, c.data[8]) || c.data[10] != 0 || c.data[11] != 0 || c.data[12] > 1) {
+                return (why = "invalid header"), false;
             }
             header = true;
-        } else if (std::memcmp(type, "PLTE", 4) == 0) {
+        } else if (c.is("PLTE")) {
             palette = true;
-        } else if (std::memcmp(type, "IDAT", 4) == 0) {
-            if (colourType == 3 && !palette) break;
+        } else if (c.is("IDAT")) {
+            if (colourType == 3 && !palette) return (why = "no palette before the data"), false;
             data = true;
-        } else if (std::memcmp(type, "IEND", 4) == 0) {
-            if (!data) break;
-            width = w;
-            height = h;
-            return true;
+        } else if (c.is("IEND")) {
+            if (!data) return (why = "no picture data"), false;
+            ended = true;
+            return false;
         }
-    }
-    return fail(error, colourType == 3 && !palette ? "no palette before the data" : "no picture data");
+        return true;
+    });
+    if (!whole) return fail(error, "file is truncated");
+    if (!ended) return fail(error, why ? why : "file is truncated");
+    width = w;
+    height = h;
+    return true;
 }
 
 }  // namespace engine

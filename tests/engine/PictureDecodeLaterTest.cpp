@@ -1,12 +1,15 @@
 // Pictures sized from their file's structure at once and decoded on workers: the check agrees
-// with the decoder, and what the cache hands out shows the same pixels as a decode in place.
+// with the decoder, and what the cache hands out shows the same pixels as a decode in place;
+// the common form decoded without libpng, row filter by row filter.
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "engine/Image.h"
+#include "engine/PngFastDecode.h"
 #include "engine/PngStructure.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
@@ -148,6 +151,83 @@ TEST_F(DecodeLaterTest, AWholeFileThatStillFailsToDecodeIsLoggedOnceAndHasNoPixe
     EXPECT_EQ(t->dataSize(), 0u);
     EXPECT_EQ(t->dataSize(), 0u);
     EXPECT_EQ(log.count("texture: cannot load \"bad.png\""), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+// width × height pixels of `bpp` bytes as PNG bytes, every row filtered with `filter`.
+std::string filteredPng(uint32_t w, uint32_t h, size_t bpp, const std::vector<uint8_t>& pixels, uint8_t filter) {
+    const size_t stride = w * bpp;
+    std::string raw;
+    for (uint32_t y = 0; y < h; ++y) {
+        raw += char(filter);
+        for (size_t i = 0; i < stride; ++i) {
+            const int x = pixels[y * stride + i];
+            const int a = i >= bpp ? pixels[y * stride + i - bpp] : 0;
+            const int b = y > 0 ? pixels[(y - 1) * stride + i] : 0;
+            const int c = i >= bpp && y > 0 ? pixels[(y - 1) * stride + i - bpp] : 0;
+            const int p = a + b - c, pa = std::abs(p - a), pb = std::abs(p - b), pc = std::abs(p - c);
+            const int predicted[5] = {0, a, b, (a + b) / 2, pa <= pb && pa <= pc ? a : pb <= pc ? b : c};
+            raw += char(uint8_t(x - predicted[filter]));
+        }
+    }
+    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
+    uLongf packedSize = uLongf(packed.size());
+    compress2(packed.data(), &packedSize, bytesOf(raw), uLong(raw.size()), 9);
+    std::string header = {char(w >> 24), char(w >> 16), char(w >> 8), char(w), char(h >> 24), char(h >> 16),
+                          char(h >> 8), char(h), 8, char(bpp == 4 ? 6 : 2), 0, 0, 0};
+    return join({chunk("IHDR", header), chunk("IDAT", std::string(packed.begin(), packed.begin() + long(packedSize))),
+                 chunk("IEND", "")});
+}
+
+TEST(PngFastDecode, EveryRowFilterOfRgbaAndRgbGivesThePicture) {
+    const uint32_t w = 13, h = 9;
+    const std::vector<uint8_t> rgba = patternPixels(w, h);
+    std::vector<uint8_t> rgb;
+    for (size_t i = 0; i < rgba.size(); i += 4) rgb.insert(rgb.end(), {rgba[i], rgba[i + 1], rgba[i + 2]});
+    std::vector<uint8_t> opaque = rgba;
+    for (size_t i = 3; i < opaque.size(); i += 4) opaque[i] = 255;
+    for (uint8_t filter = 0; filter <= 4; ++filter) {
+        for (size_t bpp : {size_t(4), size_t(3)}) {
+            SCOPED_TRACE(std::to_string(filter) + (bpp == 4 ? " rgba" : " rgb"));
+            const std::string png = filteredPng(w, h, bpp, bpp == 4 ? rgba : rgb, filter);
+            uint32_t dw = 0, dh = 0;
+            std::vector<uint8_t> fast;
+            ASSERT_TRUE(decodeCommonPng(bytesOf(png), png.size(), dw, dh, fast));
+            EXPECT_EQ(fast, bpp == 4 ? rgba : opaque);
+            Image image;
+            ASSERT_TRUE(image.decodePng(bytesOf(png), png.size()));
+            EXPECT_EQ(image.pixels(), bpp == 4 ? rgba : opaque);
+        }
+    }
+    // A filter kind no PNG has is left to libpng, which refuses it.
+    const std::string bad = filteredPng(w, h, 4, rgba, 0);
+    std::string raw(size_t(h) * (w * 4 + 1), '\0');
+    raw[0] = 7;
+    std::vector<uint8_t> packed(compressBound(uLong(raw.size())));
+    uLongf n = uLongf(packed.size());
+    compress2(packed.data(), &n, bytesOf(raw), uLong(raw.size()), 9);
+    const std::vector<std::string> parts = chunksOf(bad);
+    const std::string badFilter =
+        join({parts[0], chunk("IDAT", std::string(packed.begin(), packed.begin() + long(n))), parts.back()});
+    uint32_t dw = 0, dh = 0;
+    std::vector<uint8_t> out;
+    EXPECT_FALSE(decodeCommonPng(bytesOf(badFilter), badFilter.size(), dw, dh, out));
+    Image image;
+    EXPECT_FALSE(image.decodePng(bytesOf(badFilter), badFilter.size()));
+}
+
+TEST(PngFastDecode, OtherFormsAreLeftToLibpng) {
+    const std::vector<uint8_t> pixels = patternPixels(6, 5);
+    for (PngOptions form : {PngOptions{PngForm::Palette}, PngOptions{PngForm::Gray}, PngOptions{PngForm::Rgba16},
+                            PngOptions{PngForm::Rgba, true}}) {
+        const std::string png = encodePng(6, 5, pixels, form);
+        uint32_t w = 0, h = 0;
+        std::vector<uint8_t> out;
+        EXPECT_FALSE(decodeCommonPng(bytesOf(png), png.size(), w, h, out));
+    }
 }
 
 }  // namespace
