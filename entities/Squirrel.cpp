@@ -14,6 +14,7 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/NestSprite.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"
@@ -113,7 +114,8 @@ void Squirrel::initSquirrel(int x, int y) {
     body = layer->world->CreateBody(&def);
     setBodyEntity(body, this);
     b2PolygonShape box;
-    box.SetAsBox(0.42f * picture.width / ptm, 0.19f * picture.height / ptm);
+    box.SetAsBox(static_cast<float>(game_rules::kBodyHalfWidthFactor) * picture.width / ptm,
+                 static_cast<float>(game_rules::kBodyHalfHeightFactor) * picture.height / ptm);
     b2FixtureDef fixture;
     fixture.shape = &box;
     fixture.density = 3;
@@ -379,7 +381,7 @@ void Squirrel::OnTick() {
     else
         updateTargetPos(body->GetPosition());
 
-    if (v.y < -1.5f && (body->GetPosition().y < blockReenableY || blockReenableY == 0)) {
+    if (v.y < -static_cast<float>(game_rules::kSlowFall) && (body->GetPosition().y < blockReenableY || blockReenableY == 0)) {
         blockReenableY = 0;
         filter.maskBits |= eCategoryBlock;
         applyFilter(filter);
@@ -409,7 +411,8 @@ void Squirrel::OnTick() {
             SetLinearVelocity(0, 0);
             if (!isDead()) SetAngularVelocity(0.4f * w);
         }
-        if (!grounded && !standingNow && !isDead() && blockContactCount <= 0 && std::fabs(u.y) > 1.5f) {
+        if (!grounded && !standingNow && !isDead() && blockContactCount <= 0 &&
+            std::fabs(u.y) > static_cast<float>(game_rules::kSlowFall)) {
             float a = body->GetAngle() * kRadiansToDegrees;
             if (!isFlipX()) {
                 if (a < -55)
@@ -434,9 +437,8 @@ void Squirrel::OnTick() {
             SetTransform(body->GetPosition(), a);
             SetAngularVelocity(0.4f * w);
 
-            const float x = body->GetPosition().x;
-            if (u.y < 1.5f && ((u.x > 0 && x > jumpTargetX - 2.05f) || (u.x < 0 && x < jumpTargetX + 2.05f)))
-                SetLinearVelocity(0.9f * u.x, u.y);
+            if (game_rules::airDragApplies<float>({u.x, u.y}, body->GetPosition().x, jumpTargetX))
+                SetLinearVelocity(static_cast<float>(game_rules::kAirDrag) * u.x, u.y);
         }
     }
     grounded = standingNow;

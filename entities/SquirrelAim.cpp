@@ -7,6 +7,7 @@
 #include "engine/Random.h"
 #include "entities/Acorn.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
@@ -164,7 +165,7 @@ void Squirrel::touchesEnded(engine::Vec2 p) {
     const b2Vec2 velocity = releaseVelocity(p, tilt);
     const float ptm = GameData.PtmRatio;
     const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
-    if (aiming && distance(s, p) < 60 * GameData.Scale) {
+    if (aiming && distance(s, p) < static_cast<float>(game_rules::kThrowCancelDistance) * GameData.Scale) {
         aiming = false;
         setTargetOpacity(0, 0, 0);
         return;
@@ -232,7 +233,8 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
         const float wr = ringWidth();
         const float d = distance({b.x * ptm, b.y * ptm}, p);
         const float r = wr / 2 / ptm;
-        if (d > 0.3f * wr && layer->acornAmmo > 0 && worldUnlocked(layer->world, "throwAcorn")) {
+        if (d > static_cast<float>(game_rules::kThrowRingFraction) * wr && layer->acornAmmo > 0 &&
+            worldUnlocked(layer->world, "throwAcorn")) {
             // A missing picture throws nothing and costs nothing.
             if (Acorn* acorn = Acorn::create("acorn.png")) {
                 const bool bomb = GameData.Weapon == eWeaponBomb;
@@ -247,10 +249,8 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
                                               eCategoryEnemy | eCategorySquirrel | eCategoryWall,
                                               {b.x - 0.3f * r * std::sin(a), b.y - 0.3f * r * std::cos(a)}, 0, true);
                 thrown->SetAngularVelocity(static_cast<float>(engine::Random::below(6) - 4));
-                const float vx = (p.x / ptm - b.x) * 5;
-                float vy = (p.y / ptm - b.y) * 5;
-                vy *= vy < 0 ? 0.9f : 1.1f;
-                thrown->SetLinearVelocity({vx, vy});
+                const game_rules::Velocity<float> v = game_rules::throwVelocity(p.x / ptm - b.x, p.y / ptm - b.y);
+                thrown->SetLinearVelocity({v.x, v.y});
                 layer->acornAmmo -= bomb ? 4 : 1;
             } else {
                 engine::log("Squirrel: no acorn picture; nothing thrown");

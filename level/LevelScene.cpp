@@ -10,6 +10,7 @@
 #include "entities/Acorn.h"
 #include "entities/Character.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
 #include "entities/Squirrel.h"
@@ -88,7 +89,7 @@ bool LevelScene::init() {
 
     GameData.EnemyCount = 0;
 
-    world = new b2World(b2Vec2(0, -29));
+    world = new b2World(b2Vec2(0, -static_cast<float>(game_rules::kGravity)));
     world->SetAllowSleeping(true);
     world->SetContinuousPhysics(true);
 

@@ -158,14 +158,16 @@ bool numberFromFileName(const std::string& path, int& number)
 
 bool throwReaches(double fromX, double fromY, double toX, double toY, double levelHeight)
 {
-    const double dx = (toX - fromX) / 32, dy = (toY - fromY) / 32;
+    constexpr double ptm = game_rules::kPointsPerMetre;
+    const double dx = (toX - fromX) / ptm, dy = (toY - fromY) / ptm;
     for (double t = 0.06; t <= 2.0; t += 0.03) {
-        const double vx = dx / t, vy = dy / t + kGravity * t / 2;
-        const double ox = vx * 32 / 5, oy = vy * 32 / 5 / (vy > 0 ? 1.1 : 0.9);
+        const game_rules::Velocity<double> v = game_rules::ballisticVelocity(dx, dy, t);
+        const game_rules::Velocity<double> release = game_rules::throwOffset(v);
+        const double ox = release.x * ptm, oy = release.y * ptm;
         if (std::fabs(ox) > kThrowReachX || oy > kThrowReachUp || oy < -kThrowReachDown || std::hypot(ox, oy) < kThrowMinOffset)
             continue;
         // The top edge of the level is a wall.
-        if (vy > 0 && fromY + vy * vy / (2 * kGravity) * 32 > levelHeight - 10)
+        if (v.y > 0 && fromY + v.y * v.y / (2 * game_rules::kGravity) * ptm > levelHeight - 10)
             continue;
         return true;
     }

@@ -7,26 +7,25 @@
 #include <string>
 #include <vector>
 
+#include "entities/GameRules.h"
+
 namespace levelcheck {
 
 // Jump reach in design points: the highest step up and the widest gap between surfaces.
 constexpr double kMaxRise = 200.0;
 constexpr double kMaxGap = 200.0;
 constexpr double kFloorY = 44.0;
-// Standing squirrel: centre above its surface, body half sizes.
-constexpr double kStandHeight = 7.6;
-constexpr double kBodyHalfW = 18.5;
-constexpr double kBodyHalfH = 7.5;
+// Standing squirrel: centre above its surface, body half sizes (the game's rules).
+using game_rules::kStandHeight;
+constexpr double kBodyHalfW = game_rules::kBodyHalfWidth;
+constexpr double kBodyHalfH = game_rules::kBodyHalfHeight;
 
-// A throw: the release point lies this far from the squirrel at most (design points), as the
-// phone's window with the squirrel in its middle and the button row at its bottom allows; the
-// acorn flies at 5 times the release offset in metres per second (upwards 1.1 times that,
-// downwards 0.9) under the level's gravity.
-constexpr double kThrowReachX = 230.0;
-constexpr double kThrowReachUp = 150.0;
-constexpr double kThrowReachDown = 95.0;
-constexpr double kThrowMinOffset = 70.0;
-constexpr double kGravity = 29.0;  // m/s², 32 design points to the metre
+// A throw releases within the game's throw reach, clear of the distances where a release
+// throws nothing by this margin; the acorn flies as the game's throw rule makes it.
+using game_rules::kThrowReachDown;
+using game_rules::kThrowReachUp;
+using game_rules::kThrowReachX;
+constexpr double kThrowMinOffset = game_rules::kThrowCancelDistance + 10;
 // The window the camera shows at the level's start, in design points.
 constexpr double kFirstScreenW = 480.0;
 constexpr double kFirstScreenH = 320.0;

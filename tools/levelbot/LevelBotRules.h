@@ -4,9 +4,11 @@
 
 #include <algorithm>
 
+#include "entities/GameRules.h"
+
 namespace levelbot {
 
-constexpr double kStandHeight = 0.19 * 40;  // body centre above its surface, points
+using game_rules::kStandHeight;  // body centre above its surface, points
 constexpr double kFrameSeconds = 1.0 / 60;
 // Release points per jump tried before the same ones are tried after a pause, and the pauses.
 constexpr int kPlansPerPause = 6;
