@@ -117,6 +117,22 @@ const char* imageOf(Kind k)
     return "";
 }
 
+// Throws an enemy takes beyond the acorns it brings: a bird or a hive its health, an egg one
+// and then its spiders' health (hatched spiders bring no acorns); a spider of the level
+// brings as many acorns as its health.
+int throwsFor(Kind k)
+{
+    switch (k) {
+    case Kind::BirdBlue: return 1;
+    case Kind::BirdRed: case Kind::BirdPurple: return 2;
+    case Kind::BirdYellow: return 3;
+    case Kind::Hive: case Kind::BumbleHive: return 3;
+    case Kind::EggBlack: case Kind::EggTan: return 1 + 3;
+    case Kind::EggRed: case Kind::EggGreen: return 1 + 2 * 2;
+    default: return 0;
+    }
+}
+
 bool isBird(Kind k) { return k <= Kind::BirdPurple; }
 bool isSpider(Kind k) { return k >= Kind::SpiderBlack && k <= Kind::SpiderYellowBig; }
 bool isEgg(Kind k) { return k >= Kind::EggBlack && k <= Kind::EggTan; }
@@ -208,9 +224,11 @@ public:
         return out;
     }
 
-    // The file and its route; nothing when a target lies beyond route jumps.
-    Built build() const
+    // The file and its route; nothing when a target lies beyond route jumps. A level whose
+    // layout placed no key gets one first: the golden acorn's padlock asks for one.
+    Built build()
     {
+        ensureKey();
         Built out;
         if (planRoute(number_, surfaces(), 0, startX_, targets_, out.route)) {
             addShootingDetours(out.route, foes_, height_);
@@ -228,6 +246,23 @@ public:
     }
 
 private:
+    // A key on the ground a short walk ahead of the start, clear of what else lies there.
+    void ensureKey()
+    {
+        for (const RouteTarget& t : targets_)
+            if (t.purpose == route::Purpose::Key)
+                return;
+        Spot& ground = spots_[0];
+        for (double ahead : {110.0, 140.0, 80.0, 170.0, 200.0}) {
+            const double cx = startX_ + ahead;
+            if (cx + 20 > ground.x2 || overlaps(ground.used, cx - 20, cx + 20))
+                continue;
+            ground.used.push_back({cx - 15, cx + 15});
+            key(0, cx);
+            return;
+        }
+    }
+
     int branch(int bx, int s, const std::string& image, bool flip, bool trunkless)
     {
         int w = pictureWidth(image);
@@ -533,13 +568,16 @@ Built generatedLevel(int number, uint64_t seed)
             return {};
         b.golden(si, cx);
     }
-    int keys = index <= 3 ? 0 : d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
-    if (keys > 0 && r.chance(0.2))
+    // Every level has a key: its padlock says so.
+    int keys = d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
+    if (keys > 1 && r.chance(0.2))
         --keys;
     for (int k = 0; k < keys; ++k) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             const int si = pickByDifficulty(0.2 + 0.7 * d);
-            double cx = claim(b.spots()[si], 30, r);
+            // Clear of the branch's ends, where the squirrel hops off.
+            Spot& s = b.spots()[si];
+            double cx = claim(s, 30, r, s.x1 + 45, s.x2 - 45);
             if (cx >= 0) {
                 b.key(si, cx);
                 break;
@@ -547,7 +585,8 @@ Built generatedLevel(int number, uint64_t seed)
         }
     }
 
-    // The way the route goes: creatures that throw, leap or hatch stay off its surfaces.
+    // The way the route goes: spiders and eggs stay off its branches (on the ground only what
+    // neither throws nor leaps), hives away from under them.
     std::vector<bool> onRoute(b.spots().size(), false);
     {
         Built planned = b.build();
@@ -567,7 +606,7 @@ Built generatedLevel(int number, uint64_t seed)
     else if (index <= 4)
         theme.resize(2);
     int wanted = index == 1 ? 1 : index == 2 ? 2 : 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
-    int enemies = 0, nests = 0, spareAcorns = 0;
+    int enemies = 0, nests = 0, throwsNeeded = 0;
     std::vector<int> allSpots;
     for (size_t i = 0; i < b.spots().size(); ++i)
         if (b.spots()[i].reachable)
@@ -611,8 +650,10 @@ Built generatedLevel(int number, uint64_t seed)
             } else if (kind == Kind::Hive || kind == Kind::BumbleHive) {
                 if (reachable.empty())
                     break;
-                Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
-                if (s.branchY < 176)
+                const int si = reachable[r.range(0, int(reachable.size()) - 1)];
+                Spot& s = b.spots()[si];
+                // A hive's bees and body stay out of the route's jumps.
+                if (s.branchY < 176 || onRoute[size_t(si)])
                     continue;
                 double lo = s.x1 + 6, hi = s.x2 - 46;
                 if (hi < lo)
@@ -630,7 +671,7 @@ Built generatedLevel(int number, uint64_t seed)
                 Spot& s = b.spots()[si];
                 // The first screen's egg may lie on the ground ahead: the lesson is to open it
                 // from afar.
-                if (onRoute[size_t(si)] && (isHazard(kind) || (isEgg(kind) && !(first && s.ground))))
+                if (onRoute[size_t(si)] && (isSpider(kind) || (isEgg(kind) && !(first && s.ground))) && !(s.ground && !isHazard(kind)))
                     continue;
                 // Spiders and eggs on the ground stay well away from the start.
                 double minX = s.ground ? b.startX() + 260 : -1e9;
@@ -645,8 +686,6 @@ Built generatedLevel(int number, uint64_t seed)
                     b.thing(spiderAt(int(cx), s.y, kind, r.chance(0.5)));
                 else
                     b.thing(eggAt(int(cx) - 11, s.y, kind));
-                // An egg's spiders take more throws than the egg brings acorns.
-                spareAcorns += isEgg(kind) ? 2 : 0;
                 b.foe(cx, s.y + 14);
                 placed = true;
             }
@@ -660,19 +699,22 @@ Built generatedLevel(int number, uint64_t seed)
             --e;
             continue;
         }
-        if (placed)
+        if (placed) {
             ++enemies;
+            throwsNeeded += throwsFor(kind);
+        }
     }
     if (enemies == 0)
         return {};
 
-    // At least one acorn per enemy, plus a few; the first ones on the ground near the start,
-    // most of the others where the route goes, so that a missed throw can be made good.
+    // An acorn for every throw the enemies take and half as many again for misses, plus a
+    // few; the first ones on the ground near the start, most of the others where the route
+    // goes, so that a missed throw can be made good.
     std::vector<int> routeSpots;
     for (int i : allSpots)
         if (onRoute[size_t(i)])
             routeSpots.push_back(i);
-    int acorns = std::max(enemies, 1) + spareAcorns + r.range(2, 4);
+    const int acorns = throwsNeeded + (throwsNeeded + 1) / 2 + r.range(2, 4);
     int made = 0;
     for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
         const std::vector<int>& where = !routeSpots.empty() && r.chance(0.7) ? routeSpots : allSpots;
@@ -683,7 +725,7 @@ Built generatedLevel(int number, uint64_t seed)
         b.thing(acornAt(cx, s.y, r.chance(0.5) ? 0 : r.range(-30, 30)));
         ++made;
     }
-    if (made < enemies)
+    if (made < throwsNeeded)
         return {};
     return b.build();
 }

@@ -11,6 +11,7 @@
 #include "entities/EntityTypes.h"
 #include "entities/GameRules.h"
 #include "entities/Squirrel.h"
+#include "tools/checker/LevelRules.h"
 #include "tools/levelbot/LevelBotRules.h"
 
 namespace levelbot {
@@ -29,7 +30,7 @@ std::optional<LevelBot::Aim> LevelBot::aim(Point from, Point at, Point pace, Poi
 {
     Squirrel* s = session_.squirrel();
     const double wr = s && s->aimRing ? s->aimRing->contentSize().width : 80;
-    for (int frames = minFrames; frames <= 70; frames += 4) {
+    for (int frames = minFrames; frames * kFrameSeconds <= levelcheck::kLongestThrowFlight + 1e-9; frames += 4) {
         const double t = frames * kFrameSeconds;
         const Point there{at.x + pace.x * (frames + 2), at.y + pace.y * (frames + 2)};
         // The acorn leaves from the aim ring's edge toward the release point; close enough.
