@@ -119,7 +119,7 @@ const char* imageOf(Kind k)
 
 // Throws an enemy takes beyond the acorns it brings: a bird or a hive its health, an egg one
 // and then its spiders' health (hatched spiders bring no acorns); a spider of the level
-// brings as many acorns as its health.
+// brings as many acorns as its health, and one more throw is counted for its walking.
 int throwsFor(Kind k)
 {
     switch (k) {
@@ -129,7 +129,7 @@ int throwsFor(Kind k)
     case Kind::Hive: case Kind::BumbleHive: return 3;
     case Kind::EggBlack: case Kind::EggTan: return 1 + 3;
     case Kind::EggRed: case Kind::EggGreen: return 1 + 2 * 2;
-    default: return 0;
+    default: return 1;
     }
 }
 
@@ -707,14 +707,14 @@ Built generatedLevel(int number, uint64_t seed)
     if (enemies == 0)
         return {};
 
-    // An acorn for every throw the enemies take and half as many again for misses, plus a
-    // few; the first ones on the ground near the start, most of the others where the route
-    // goes, so that a missed throw can be made good.
+    // An acorn for every throw the enemies take and as many again for misses, plus a few; the
+    // first ones on the ground near the start, most of the others where the route goes, so
+    // that a missed throw can be made good.
     std::vector<int> routeSpots;
     for (int i : allSpots)
         if (onRoute[size_t(i)])
             routeSpots.push_back(i);
-    const int acorns = throwsNeeded + (throwsNeeded + 1) / 2 + r.range(2, 4);
+    const int acorns = 2 * throwsNeeded + r.range(2, 4);
     int made = 0;
     for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
         const std::vector<int>& where = !routeSpots.empty() && r.chance(0.7) ? routeSpots : allSpots;

@@ -22,6 +22,17 @@ Point LevelBot::camera(Point c) const
     return {x, y};
 }
 
+bool LevelBot::byLedgeEnd(double x, int to, double fromY) const
+{
+    // The falling, tilted body catches an end it passes close by, wherever the model lets it by.
+    const double toY = ledges_[to].y;
+    for (size_t i = 0; i < ledges_.size(); ++i)
+        if (int(i) != to && ledges_[i].y > toY && ledges_[i].y < fromY
+            && std::min(std::fabs(x - ledges_[i].x1), std::fabs(x - ledges_[i].x2)) < kLedgeEndClearance)
+            return true;
+    return false;
+}
+
 double LevelBot::tapScore(Point centre, Point tap, int to, double wantX) const
 {
     const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
@@ -29,7 +40,9 @@ double LevelBot::tapScore(Point centre, Point tap, int to, double wantX) const
     const double margin = std::min(30.0, (t.x2 - t.x1) / 3);
     auto good = [&](Point p) {
         Landing l = model.predict(centre, p);
-        return l.ledge == to && l.x >= t.x1 + margin && l.x <= t.x2 - margin ? std::optional<double>(l.x) : std::nullopt;
+        return l.ledge == to && l.x >= t.x1 + margin && l.x <= t.x2 - margin && !byLedgeEnd(l.x, to, centre.y)
+                   ? std::optional<double>(l.x)
+                   : std::nullopt;
     };
     auto landX = good(tap);
     if (!landX)
@@ -71,7 +84,7 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
                 if (std::hypot(tap.x - c.x, tap.y - c.y) < aimRadius + 14)
                     continue;
                 const Landing l = model.predict(c, tap);
-                if (l.ledge != to || l.x < t.x1 + margin || l.x > t.x2 - margin)
+                if (l.ledge != to || l.x < t.x1 + margin || l.x > t.x2 - margin || byLedgeEnd(l.x, to, c.y))
                     continue;
                 rough.push_back({x, {tap.x - c.x, tap.y - c.y}, std::fabs(l.x - wantX) * 0.03 + std::fabs(x - now.x) * 0.02});
             }

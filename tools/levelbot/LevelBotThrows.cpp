@@ -162,8 +162,11 @@ std::string LevelBot::survivorNote() const
     // Enemies left standing at the end, by kind: those thrown at (missed, or hit and still
     // alive) and those never in reach of a throw.
     std::map<int, int> missed, unreached;
-    for (const Foe& f : session_.survivors())
+    for (const Foe& f : session_.survivors()) {
         ++(thrownAt_.count(f.entity) ? missed : unreached)[f.tag];
+        if (options_.verbose)
+            std::fprintf(stderr, "  left: enemy %d at %.0f %.0f health %d\n", f.tag, f.at.x, f.at.y, f.health);
+    }
     const std::map<int, const char*> names = {{eTagBird, "bird"}, {eTagSpider, "spider"}, {eTagEgg, "egg"}, {eTagBeehive, "hive"}};
     std::string out;
     for (const auto* group : {&missed, &unreached}) {
