@@ -140,7 +140,8 @@ void Character::trackEnemy(b2Vec2 squirrelPosition) {
 
     meter->setScaleY(1.5f);
     if (halfH < dy && dy < 3.5f * halfH) {
-        // Below the view: the arrow sits at the bottom edge.
+        // Below the view: the arrow sits at the bottom edge, its picture turned to point down.
+        meter->setFlipY(true);
         int y = static_cast<int>(sy - (halfH - s));
         int lowest = static_cast<int>(GameData.LevelHeight - H + s);
         if (y > lowest) y = lowest;
@@ -150,7 +151,8 @@ void Character::trackEnemy(b2Vec2 squirrelPosition) {
         meter->setScaleX(std::min(1.0f, halfH / dy * 1.5f));
         meter->setPosition(ex, static_cast<float>(y));
     } else if (halfH + size.height < -dy && -dy < 3.5f * halfH + size.height) {
-        // Above the view: the arrow sits at the top edge.
+        // Above the view: the arrow sits at the top edge, pointing up as drawn.
+        meter->setFlipY(false);
         float lift = 4 * s * meter->scaleY();
         int y = static_cast<int>(sy + halfH - lift);
         int highest = static_cast<int>(H - lift);

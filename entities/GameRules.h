@@ -131,6 +131,14 @@ constexpr double kThrowUp = 1.1;
 constexpr double kThrowDown = 0.9;
 // A release closer than this (design points) to the squirrel cancels the aim and throws nothing.
 constexpr double kThrowCancelDistance = 60;
+// The aim radius in aim-ring widths: for kAimAfterThrowSeconds after a throw, and otherwise.
+// The red ring shows beyond it, so the ring pictures are wide enough that it starts where a
+// release throws. A touch-down within kAimStartReach aim radii starts an aim, farther a walk
+// or a jump.
+constexpr double kAimFactorAfterThrow = 0.75;
+constexpr double kAimFactor = 0.5;
+constexpr double kAimAfterThrowSeconds = 0.5;
+constexpr double kAimStartReach = 1.25;
 // A release within this fraction of the aim ring's width throws nothing either.
 constexpr double kThrowRingFraction = 0.3;
 

@@ -165,7 +165,11 @@ void Squirrel::initSquirrel(int x, int y) {
 
 float Squirrel::ringWidth() const { return aimRing ? aimRing->contentSize().width : 0; }
 
-float Squirrel::aimFactor() const { return timeSinceThrow < 0.5f ? 0.75f : 0.5f; }
+float Squirrel::aimFactor() const {
+    return static_cast<float>(timeSinceThrow < static_cast<float>(game_rules::kAimAfterThrowSeconds)
+                                  ? game_rules::kAimFactorAfterThrow
+                                  : game_rules::kAimFactor);
+}
 
 void Squirrel::stopIfRunning(engine::Action* action) {
     if (action && actionByTag(action->tag()) == action) stopAction(action);

@@ -101,7 +101,7 @@ void Squirrel::touchesBegan(engine::Vec2 p) {
     const float ptm = GameData.PtmRatio;
     const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
     const float d = distance(s, p);
-    if (d < 1.25f * aimFactor() * ringWidth()) {
+    if (d < static_cast<float>(game_rules::kAimStartReach) * aimFactor() * ringWidth()) {
         aimAngle = aimDegrees(s, p);
         rotateAim(aimAngle, true);
         meterToward(p);

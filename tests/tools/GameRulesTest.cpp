@@ -124,7 +124,7 @@ TEST_F(FlatLevel, JumpsLandWhereTheBotsModelSays)
         Point tap;  // from the body centre, level points
     };
     const Case cases[] = {
-        {"short hop right", {60, 20}},   {"short hop left", {-60, 20}},   {"long jump right", {200, 60}},
+        {"short hop right", {95, 20}},   {"short hop left", {-95, 20}},   {"long jump right", {200, 60}},
         {"long jump left", {-200, 60}},  {"high jump right", {120, 200}}, {"steep jump left", {-40, 230}},
         {"flat leap right", {230, 10}},
     };
@@ -135,6 +135,9 @@ TEST_F(FlatLevel, JumpsLandWhereTheBotsModelSays)
         const Point from = session_->centre();
         const Point tap{from.x + c.tap.x, from.y + c.tap.y};
         ASSERT_TRUE(levelbot::BotSession::touchable(session_->toWindow(tap)));
+        // Nearer, the touch would start an aim.
+        const double aimRadius = rules::kAimStartReach * rules::kAimFactor * session_->squirrel()->aimRing->contentSize().width;
+        ASSERT_GT(std::hypot(c.tap.x, c.tap.y), aimRadius);
         const levelbot::Landing predicted = levelbot::JumpModel(session_->ledges(), session_->levelWidth()).predict(from, tap);
         ASSERT_EQ(predicted.ledge, 0);
 
