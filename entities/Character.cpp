@@ -9,6 +9,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "entities/Acorn.h"
+#include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -58,6 +60,15 @@ void Character::OnContact(SpriteEX*) {}
 
 // Eggs and nests keep this, so the shield does not harm them.
 void Character::OnDamage(int) {}
+
+int* Character::destroyedTotal(LevelScene&) { return nullptr; }
+
+void Character::countDestroyed() {
+    if (destroyedCounted_) return;
+    destroyedCounted_ = true;
+    LevelScene* level = levelOf(this);
+    countEnemyKill(level ? destroyedTotal(*level) : nullptr);
+}
 
 void Character::checkAttackTime(int damage) {
     if (health <= 0 || !(hitTimer > 0)) return;
