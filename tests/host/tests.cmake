@@ -109,20 +109,21 @@ endif()
 
 # ---- the screen gallery: every screen at each window size, and what a player would notice ----
 # One run per size (they run side by side). The phone size takes the whole tour; the others
-# stop after the results screen (every band and both window shapes), which keeps ./test short.
+# stop after the 1.2 demo (every band and both window shapes), which keeps ./test short. The
+# lessons' demo frames must show the squirrel, the hand and the target clear of the bars.
 if(TARGET brambleshot)
   add_executable(gallery_check ${CMAKE_CURRENT_LIST_DIR}/gallery/GalleryCheck.cpp)
   target_link_libraries(gallery_check PRIVATE engine)
   target_include_directories(gallery_check PRIVATE ${CMAKE_SOURCE_DIR})
   bs_flags(gallery_check)
   set(GALLERY_RUNS ${CMAKE_CURRENT_BINARY_DIR}/host_runs/gallery)
-  foreach(entry "480x320|" "960x640|--until,44.5" "1024x768|--until,44.5" "2048x1536|--until,44.5")
+  foreach(entry "480x320|" "960x640|--until,49" "1024x768|--until,49" "2048x1536|--until,49")
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 size)
     list(GET parts 1 extra)
     string(REPLACE "," ";" extra "${extra}")
     add_test(NAME host_gallery_${size}
-      COMMAND sh -c "check=$0 gallery=$1 build=$2 out=$3 size=$4; shift 4; \"$gallery\" --build \"$build\" --out \"$out\" --no-sheets \"$@\" $size && d=$out/$size && \"$check\" --flat $d && \"$check\" --results $d/08-results.png && \"$check\" --ground $(ls $d/07-level.png $d/11-level-played.png 2>/dev/null)"
+      COMMAND sh -c "check=$0 gallery=$1 build=$2 out=$3 size=$4; shift 4; \"$gallery\" --build \"$build\" --out \"$out\" --no-sheets \"$@\" $size && d=$out/$size && \"$check\" --flat $d && \"$check\" --results $d/11-results.png && \"$check\" --ground $d/06-tutorial-walk.png && \"$check\" --demo 40 $d/06-tutorial-walk.png $d/07-tutorial-jump.png && \"$check\" --demo 60 $d/08-throw-demo-aim.png $d/09-throw-demo-hit.png $d/12-hive-demo-aim.png $d/13-hive-demo-hit.png"
         $<TARGET_FILE:gallery_check> ${CMAKE_SOURCE_DIR}/scripts/gallery ${CMAKE_BINARY_DIR} ${GALLERY_RUNS} ${size} ${extra})
     set_tests_properties(host_gallery_${size} PROPERTIES TIMEOUT 600)
   endforeach()
