@@ -49,7 +49,7 @@ if(TARGET level_check)
     "flipped_key|<key> is flipped"
     "no_key|0 keys (one to three needed)"
     "under_hud|<acorn> at .* lies under the HUD's heart.png at 480 x 320"
-    "bird_patrol_out_of_reach|<bird> at .*: its patrol at .* cannot be hit"
+    "bird_patrol_out_of_reach|<bird> at .*: its patrol (.*) cannot be hit"
     "outside_level|outside the level"
     "unreachable_key|the key at .* out of the squirrel's reach"
     "unreachable_golden|the golden acorn at .* out of the squirrel's reach"

@@ -133,9 +133,9 @@ void walkPlaces(std::vector<Place>& out, const char* what, double x1, double x2,
         out.push_back({what, std::min(x, x2), surfaceY + kSpiderAbove});
 }
 
-// Where else than its start an enemy will be: a spider walks its surface (the ground only near
-// where it starts, having no ends to turn at); an egg's spiders fly up and out as far as a
-// hatch throws them and walk whatever they land on; a bird flies its patrol.
+// Where an enemy will be: a spider walks its surface (the ground only near where it starts,
+// having no ends to turn at); an egg's spiders fly up and out as far as a hatch throws them
+// and walk whatever they land on; a bird flies its patrol.
 std::vector<Place> enemyPlaces(const std::string& name, double x, double y, const std::vector<Surface>& surfaces)
 {
     std::vector<Place> out;
@@ -594,13 +594,23 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
         return false;
     };
     for (const auto& [e, at] : enemies) {
+        const std::vector<Place> places = enemyPlaces(e->name, at.first, at.second, surfaces);
+        // A bird flies its patrol to and fro: somewhere along it a throw must meet it.
+        if (e->name == "bird") {
+            bool met = false;
+            for (const Place& p : places)
+                met = met || hittable(p.x, p.y, kMovingEnemyReach);
+            if (!met)
+                fault(e->line, "<bird> at (" + fmt(at.first) + ", " + fmt(at.second) + "): its patrol (" + fmt(at.first) + "-"
+                                   + fmt(at.first + kBirdPatrol) + ") cannot be hit by a throw from any place the squirrel reaches");
+            continue;
+        }
         if (!hittable(at.first, at.second, kMovingEnemyReach)) {
             fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + ") cannot be hit by a throw from any place the squirrel reaches");
             continue;
         }
-        // A moving enemy must stay in reach wherever it goes: a spider along its surface, an
-        // egg's spiders wherever they land, a bird along its patrol.
-        for (const Place& p : enemyPlaces(e->name, at.first, at.second, surfaces))
+        // A spider must stay in reach wherever it walks, an egg's spiders wherever they land.
+        for (const Place& p : places)
             if (!hittable(p.x, p.y, kMovingEnemyReach)) {
                 fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + "): " + p.what + " at (" + fmt(p.x) + ", "
                                    + fmt(p.y) + ") cannot be hit by a throw from any place the squirrel reaches");

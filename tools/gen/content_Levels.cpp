@@ -254,19 +254,20 @@ public:
     }
 
 private:
-    // A key on the ground a short walk ahead of the start, clear of what else lies there.
+    // A key a short walk ahead of the start on the surface it starts on, clear of what else
+    // lies there.
     void ensureKey()
     {
         for (const RouteTarget& t : targets_)
             if (t.purpose == route::Purpose::Key)
                 return;
-        Spot& ground = spots_[0];
-        for (double ahead : {110.0, 140.0, 80.0, 170.0, 200.0}) {
+        Spot& on = spots_[size_t(startSpot_)];
+        for (double ahead : {110.0, 80.0, 140.0, 170.0, 200.0}) {
             const double cx = startX_ + ahead;
-            if (cx + 20 > ground.x2 || overlaps(ground.used, cx - 20, cx + 20))
+            if (cx + 20 > on.x2 || overlaps(on.used, cx - 20, cx + 20))
                 continue;
-            ground.used.push_back({cx - 15, cx + 15});
-            key(0, cx);
+            on.used.push_back({cx - 15, cx + 15});
+            key(startSpot_, cx);
             return;
         }
     }
