@@ -3,7 +3,7 @@
 if(TARGET test_host)
   # The host's pieces besides its main loop are tested directly.
   file(GLOB HOST_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host)\\.cpp$")
+  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host|HostEvents)\\.cpp$")
   target_sources(test_host PRIVATE ${HOST_UNIT_SOURCES})
   target_link_libraries(test_host PRIVATE ZLIB::ZLIB)
   # The asset check's tests damage copies of the generated root and run the program on a few.
@@ -66,7 +66,7 @@ if(TARGET brambleshot)
         ${BRAMBLESHOT_XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${HOST_PROGRAM} --frames 120 --screenshot ${HOST_RUNS}/window.png
         --user-dir ${HOST_RUNS}/user-window)
     # D-Bus and Mesa, loaded for the window, keep memory to the end of the process.
-    # CI set: dialogs are log lines and links are only recorded, so nothing waits for a person.
+    # CI set: links are only recorded, so no browser starts.
     set_tests_properties(host_window_under_xvfb PROPERTIES
       ENVIRONMENT "CI=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" RUN_SERIAL TRUE TIMEOUT 120)
   endif()
@@ -105,6 +105,22 @@ if(TARGET brambleshot AND BRAMBLESHOT_SQLITE3)
     COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$2\" --headless --size 480x320 --user-dir \"$1/\" --script \"$3\" --screenshot \"$1/results.png\" && test \"$(\"$4\" \"$1/brambleshot.db\" 'SELECT enemies_killed FROM level WHERE id = 1')\" = 1"
       sh ${PLAY_RUN} $<TARGET_FILE:brambleshot> ${CMAKE_CURRENT_LIST_DIR}/data/play_level1.script ${BRAMBLESHOT_SQLITE3})
   set_tests_properties(host_plays_to_a_won_first_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;CI=1" TIMEOUT 300)
+endif()
+
+# ---- the dialogs the game draws in its window, under an X server without core fonts ----
+find_program(BRAMBLESHOT_XVFB Xvfb)
+find_program(BRAMBLESHOT_XDOTOOL xdotool)
+find_program(BRAMBLESHOT_IMPORT import)
+find_program(BRAMBLESHOT_XWININFO xwininfo)
+if(TARGET brambleshot AND BRAMBLESHOT_XVFB AND BRAMBLESHOT_XDOTOOL AND BRAMBLESHOT_IMPORT AND BRAMBLESHOT_SQLITE3
+   AND BRAMBLESHOT_XWININFO)
+  foreach(mode save reset assets assets-with-fonts)
+    add_test(NAME host_dialog_in_window_${mode}
+      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/dialog_window.sh ${mode} $<TARGET_FILE:brambleshot>
+        ${CMAKE_CURRENT_BINARY_DIR}/host_runs/dialog-${mode})
+    set_tests_properties(host_dialog_in_window_${mode} PROPERTIES
+      ENVIRONMENT "CI=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  endforeach()
 endif()
 
 # ---- the screen gallery: every screen at each window size, and what a player would notice ----
