@@ -39,7 +39,7 @@ constexpr double kSpiderAbove = 14.0;
 constexpr double kEnemyPlaceStep = 40.0;
 // An enemy is in reach where a throw from no farther than this (design points) meets it:
 // farther throws at what moves or hatches rarely hit.
-constexpr double kMovingEnemyReach = 280.0;
+constexpr double kMovingEnemyReach = 270.0;
 // The window the camera shows at the level's start, in design points.
 constexpr double kFirstScreenW = 480.0;
 constexpr double kFirstScreenH = 320.0;

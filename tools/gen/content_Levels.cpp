@@ -644,6 +644,20 @@ Built generatedLevel(int number, uint64_t seed)
             allSpots.push_back(int(i));
     // The first enemy shows on the screen the level starts with.
     auto onFirstScreen = [&](double x, double y) { return x <= kFirstScreenW - 20 && y <= kFirstScreenH - 20; };
+    // Every enemy can be hit for sure from the route's own surfaces: a detour up another tree
+    // past more creatures is where a player (and the bot) goes wrong.
+    auto fromRoute = [&](double x, double y) {
+        for (size_t i = 0; i < b.spots().size(); ++i) {
+            if (!onRoute[i])
+                continue;
+            const Spot& s = b.spots()[i];
+            const double from = s.y + levelcheck::kStandHeight;
+            for (double at = s.x1 + 24; at <= s.x2 - 24; at += 16)
+                if (std::hypot(x - at, y - from) <= levelcheck::kMovingEnemyReach && levelcheck::throwReaches(at, from, x, y, height))
+                    return true;
+        }
+        return false;
+    };
     bool widen = false;  // the first-screen enemy may be another of the adventure's creatures
     for (int e = 0; e < wanted; ++e) {
         const bool first = e == 0;
@@ -659,8 +673,10 @@ Built generatedLevel(int number, uint64_t seed)
                 int x = first ? r.range(b.startX() + 130, int(kFirstScreenW) - 60) : r.range(30, width - 230);
                 int y = first ? r.range(130, int(kFirstScreenH) - 40) : r.range(130, height - 72);
                 // Some birds guard a nest on a branch under their patrol.
+                int nestSpot = -1, nestX = 0;
                 if (!first && nests < 4 && !reachable.empty() && r.chance(0.4)) {
-                    Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
+                    nestSpot = reachable[r.range(0, int(reachable.size()) - 1)];
+                    Spot& s = b.spots()[size_t(nestSpot)];
                     double cx = claim(s, 56, r);
                     if (cx < 0)
                         continue;
@@ -671,10 +687,19 @@ Built generatedLevel(int number, uint64_t seed)
                         continue;
                     }
                     nestId = ++nests;
-                    b.thing(nestAt(int(cx) - 28, s.y, nestId));
+                    nestX = int(cx) - 28;
                 } else if (!birdFits(b, x, y)) {
                     continue;
                 }
+                if (!fromRoute(x, y) && !fromRoute(x + levelcheck::kBirdPatrol / 2, y)) {
+                    if (nestId > 0) {
+                        b.spots()[size_t(nestSpot)].used.pop_back();
+                        --nests;
+                    }
+                    continue;
+                }
+                if (nestId > 0)
+                    b.thing(nestAt(nestX, b.spots()[size_t(nestSpot)].y, nestId));
                 b.thing(birdAt(x, y, kind, nestId, r.chance(0.5)));
                 b.foe(x, y);
                 placed = true;
@@ -691,7 +716,7 @@ Built generatedLevel(int number, uint64_t seed)
                     continue;
                 int x = int(r.real(lo, hi));
                 if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60)
-                    || (first && !onFirstScreen(x + 20, s.branchY - 60)))
+                    || (first && !onFirstScreen(x + 20, s.branchY - 60)) || !fromRoute(x + 20, s.branchY - 60))
                     continue;
                 s.usedBelow.push_back({double(x), double(x + 40)});
                 b.thing(hiveAt(x, s.branchY, kind));
@@ -708,7 +733,7 @@ Built generatedLevel(int number, uint64_t seed)
                 double minX = s.ground ? b.startX() + 260 : -1e9;
                 double maxX = first ? kFirstScreenW - 30 : 1e9;
                 double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX, maxX);
-                if (cx < 0 || !farFromStart(b, cx, s.y) || (first && !onFirstScreen(cx, s.y + 20))) {
+                if (cx < 0 || !farFromStart(b, cx, s.y) || (first && !onFirstScreen(cx, s.y + 20)) || !fromRoute(cx, s.y + 14)) {
                     if (cx >= 0)
                         s.used.pop_back();
                     continue;
