@@ -152,7 +152,8 @@ struct SaveCase {
     void (*prepare)(const SaveFolder&);
     Refuse refuse;
     Outcome outcome;
-    // The result code in the box's title; 0 when no box is shown.
+    // The result code in the box's title (a kept-aside save's box has a title of its own);
+    // 0 when no box is shown.
     int code;
     // With "{path}", "{folder}" and "{kept}" filled in.
     const char* body;
@@ -303,7 +304,10 @@ TEST_P(SavedGameCheck, TellsThePlayerOnceAndLosesNothing) {
         EXPECT_TRUE(dialogs.requests().empty());
     } else {
         ASSERT_EQ(dialogs.requests().size(), 1u);
-        EXPECT_EQ(dialogs.requests()[0].title, "Unable to open database: " + std::to_string(c.code));
+        // A recovered save says so; the Part's title stays for a store that cannot save.
+        EXPECT_EQ(dialogs.requests()[0].title, c.outcome == Outcome::KeptAside
+                                                   ? std::string("A new saved game was started")
+                                                   : "Unable to open database: " + std::to_string(c.code));
         EXPECT_EQ(dialogs.requests()[0].message,
                   fill(c.body, {{"{path}", save.path()}, {"{folder}", save.folder() + "/"}, {"{kept}", kept}}));
         EXPECT_FALSE(dialogs.requests()[0].twoButtons);
@@ -313,6 +317,9 @@ TEST_P(SavedGameCheck, TellsThePlayerOnceAndLosesNothing) {
     // Play goes on: a level won now is stored, and read back at the next start.
     const bool stored = db->SetLevelData(1, 17, 0, 50, 1, 1);
     EXPECT_EQ(stored, c.outcome != Outcome::NotSaved);
+    // A store that cannot save holds the win for this run's menus, and says nothing more.
+    EXPECT_EQ(db->GetLevelStatus(1), "gold");
+    EXPECT_EQ(dialogs.requests().size(), c.code == 0 ? 0u : 1u);
     db.reset();
     refusal.reset();
     if (c.outcome == Outcome::NotSaved) return;
