@@ -203,7 +203,7 @@ int SQLiteDatabase::_OpenAndCheck(const std::string& path, bool& damaged, bool e
     }
     db_ = db;
     // Results say exactly what failed: a full disk may show only as an index that cannot grow.
-    sqlite3_extended_result_codes(db_, 1);
+    if (sqlite3_extended_result_codes(db_, 1) != SQLITE_OK) engine::log("Results of the saved game are not exact");
     if (sqlite3_busy_timeout(db_, kBusyWaitMs) != SQLITE_OK) engine::log("No wait for a busy save: '%s'", _ErrorText());
     if (exclusive && !_Exec("PRAGMA locking_mode=EXCLUSIVE")) return sqlite3_errcode(db_);
     // A file found damaged must leave as it came: nothing is copied into it on closing.

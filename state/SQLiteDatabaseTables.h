@@ -1,5 +1,5 @@
 #pragma once
-// The statements that make the store's two tables, exactly as Part 1.103 gives them.
+// The statements that make the store's two tables, exactly as saves of every version hold them.
 
 namespace store_tables {
 

@@ -5,7 +5,7 @@
 
 namespace save_messages {
 
-// The title of a box at start-up when the store cannot be opened for saving (Part 1.103).
+// The title of a box at start-up when the store cannot be opened for saving.
 std::string openFailedTitle(int rc);
 // After a damaged save was kept aside and a fresh one started.
 extern const char* const kRecoveredTitle;

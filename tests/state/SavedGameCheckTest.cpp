@@ -2,9 +2,7 @@
 // aside under a new name in favour of a fresh store, files and folders that cannot be written
 // are told to the player, and a good save is left exactly as it is.
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,16 +54,7 @@ public:
     bool refused() const { return refused_; }
 
 private:
-    void setImmutable(bool on) {
-        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0) return;
-        int flags = 0;
-        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        close(fd);
-    }
+    void setImmutable(bool on) { state_test::setImmutable(path_, on); }
     bool canWrite() const {
         const std::string target = folder_ ? path_ + "/.write-probe" : path_;
         const int fd = open(target.c_str(), folder_ ? (O_CREAT | O_EXCL | O_WRONLY) : O_WRONLY, 0644);
@@ -304,7 +293,7 @@ TEST_P(SavedGameCheck, TellsThePlayerOnceAndLosesNothing) {
         EXPECT_TRUE(dialogs.requests().empty());
     } else {
         ASSERT_EQ(dialogs.requests().size(), 1u);
-        // A recovered save says so; the Part's title stays for a store that cannot save.
+        // A recovered save says so; the result code stays in the title of a store that cannot save.
         EXPECT_EQ(dialogs.requests()[0].title, c.outcome == Outcome::KeptAside
                                                    ? std::string("A new saved game was started")
                                                    : "Unable to open database: " + std::to_string(c.code));
