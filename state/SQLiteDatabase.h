@@ -26,7 +26,8 @@ public:
     // Opens the file in the folder the Java side reports and creates missing tables. A file
     // that is not a store the game can read and write is kept aside under a new name and a
     // fresh store takes its place; that, and a file or folder that cannot be written, is
-    // told in a message box. True when progress will be saved.
+    // told in a message box. True when progress is saved now; a store opened on a full
+    // disk or on a file another program holds still reads it and saves once it can.
     bool Init();
     // The same on an explicit file path (tests and tools).
     bool InitWithPath(const std::string& path);

@@ -263,9 +263,9 @@ void SQLiteDatabase::Close() {
 void SQLiteDatabase::_Close() {
     if (!held_.empty()) {
         if (refuseWrites_)
-            engine::log("%zu values are not saved: another game holds this save", held_.size());
+            engine::log("Values not saved, as another game holds this save: %zu", held_.size());
         else if (!_WriteHeld(false))
-            engine::log("%zu values could not be saved before closing; they are lost", held_.size());
+            engine::log("Values that could not be saved before closing, now lost: %zu", held_.size());
         held_.clear();
     }
     _Disconnect();

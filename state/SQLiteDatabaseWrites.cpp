@@ -58,7 +58,7 @@ bool SQLiteDatabase::_WriteHeld(bool tellPlayer) {
         if (!held_.levels().empty()) engine::log("Error while replacing data. '%s'", _ErrorText());
     }
     if (rc != lastWriteError_)
-        engine::log("Progress not saved (%s); %zu values are held until a write succeeds", sqlite3_errstr(rc),
+        engine::log("Progress not saved (%s); values held until a write succeeds: %zu", sqlite3_errstr(rc),
                     held_.size());
     lastWriteError_ = rc;
     if (tellPlayer) _TellCannotSave(save_messages::kNotSavedTitle, save_messages::writeFailedText(path_, rc));
