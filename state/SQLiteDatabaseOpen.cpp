@@ -168,7 +168,11 @@ bool SQLiteDatabase::InitWithPath(const std::string& path) {
     if (rc != SQLITE_OK) {
         engine::log("Unable to open database!");
         const bool readOnly = db_ && sqlite3_db_readonly(db_, "main") == 1;
-        _TellCannotSave(save_messages::openFailedTitle(rc), save_messages::startUpText(path, rc, readOnly));
+        // A save that is read, only not written, is not a store that cannot be opened.
+        std::string tables;
+        const bool read = db_ && readText(db_, "SELECT count(*) FROM sqlite_master", tables) == SQLITE_OK;
+        _TellCannotSave(read ? save_messages::kNotSavedTitle : save_messages::openFailedTitle(rc),
+                        save_messages::startUpText(path, rc, readOnly));
         return false;
     }
     const bool writeAhead = _UseWriteAheadJournal();

@@ -5,11 +5,12 @@
 
 namespace save_messages {
 
-// The title of a box at start-up when the store cannot be opened for saving.
+// The title of a box at start-up when the store cannot be opened at all.
 std::string openFailedTitle(int rc);
 // After a damaged save was kept aside and a fresh one started.
 extern const char* const kRecoveredTitle;
-// After a write that failed during play.
+// When progress cannot be saved but the save is read: at start-up, or after a write that
+// failed during play.
 extern const char* const kNotSavedTitle;
 // When another game holds the save folder.
 extern const char* const kInUseTitle;

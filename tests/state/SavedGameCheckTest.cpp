@@ -293,10 +293,13 @@ TEST_P(SavedGameCheck, TellsThePlayerOnceAndLosesNothing) {
         EXPECT_TRUE(dialogs.requests().empty());
     } else {
         ASSERT_EQ(dialogs.requests().size(), 1u);
-        // A recovered save says so; the result code stays in the title of a store that cannot save.
-        EXPECT_EQ(dialogs.requests()[0].title, c.outcome == Outcome::KeptAside
-                                                   ? std::string("A new saved game was started")
-                                                   : "Unable to open database: " + std::to_string(c.code));
+        // The title says what happened: a recovered save, a save read but not written, or a
+        // store that cannot be opened at all (with SQLite's result); a save that was read shows
+        // its shields.
+        const std::string title = c.outcome == Outcome::KeptAside ? "A new saved game was started"
+                                  : c.shields != 0                ? "Progress not saved"
+                                                                  : "Unable to open database: " + std::to_string(c.code);
+        EXPECT_EQ(dialogs.requests()[0].title, title);
         EXPECT_EQ(dialogs.requests()[0].message,
                   fill(c.body, {{"{path}", save.path()}, {"{folder}", save.folder() + "/"}, {"{kept}", kept}}));
         EXPECT_FALSE(dialogs.requests()[0].twoButtons);
