@@ -236,6 +236,13 @@ bool SQLiteDatabase::_OpenForReadingOnly(const std::string& path) {
         db_ = db;
         if (sqlite3_busy_timeout(db_, kBusyWaitMs) != SQLITE_OK)
             engine::log("No wait for a busy save: '%s'", _ErrorText());
+        // The other game may hold the file for itself (it does on a full disk); then every
+        // read would wait, so this game plays on the defaults instead.
+        std::string tables;
+        if ((readText(db_, "SELECT count(*) FROM sqlite_master", tables) & 0xff) == SQLITE_BUSY) {
+            engine::log("The other game keeps the saved game to itself; this one plays on the defaults");
+            _Disconnect();
+        }
     }
     tablesReady_ = true;
     _TellCannotSave(save_messages::kInUseTitle, save_messages::inUseText(path));

@@ -16,6 +16,7 @@ using state_test::DialogsFixture;
 using state_test::levelEnd;
 using state_test::levelRow;
 using state_test::LogCapture;
+using state_test::RawDb;
 using state_test::TempDir;
 using state_test::var;
 namespace fs = std::filesystem;
@@ -117,6 +118,34 @@ TEST(RefusedWrites, ReadWhatTheOtherGameStoresAndNeverWrite) {
     EXPECT_EQ(levelRow(path, 3), std::vector<std::string>{"25,700,4,4"});
     EXPECT_EQ(ui.dialogs.requests().size(), 1u);
     EXPECT_FALSE(log.contains("locked"));
+}
+
+// The other game keeps the file to itself (as on a full disk): every read would wait, so this
+// one lets go of the file and plays on the defaults and what it holds.
+TEST(RefusedWrites, LetGoOfAFileTheOtherGameKeepsToItself) {
+    TempDir dir;
+    const std::string path = dir.file("brambleshot.db");
+    LogCapture log;
+    {
+        SQLiteDatabase first;
+        ASSERT_TRUE(first.InitWithPath(path));
+        first.SetVarAsInt("shields", 7);
+    }
+    RawDb other(path);
+    ASSERT_TRUE(other.exec("PRAGMA locking_mode=EXCLUSIVE"));
+    ASSERT_TRUE(other.exec("BEGIN IMMEDIATE; REPLACE INTO var VALUES('other game', 'here'); COMMIT"));
+
+    DialogsFixture ui;
+    SQLiteDatabase second;
+    second.RefuseWrites();
+    EXPECT_FALSE(second.InitWithPath(path));
+    EXPECT_FALSE(second.IsOpen());
+    EXPECT_TRUE(log.contains("The other game keeps the saved game to itself"));
+    ASSERT_EQ(ui.dialogs.requests().size(), 1u);
+    EXPECT_EQ(ui.dialogs.requests()[0].title, "Saved game in use");
+    EXPECT_EQ(second.GetVarAsInt("shields", 0), 0);
+    EXPECT_FALSE(second.SetLevelData(1, 17, 0, 50, 2, 2));
+    EXPECT_EQ(second.GetLevelStatus(1), "gold");
 }
 
 // A damaged save another game has open is that game's to keep aside.
