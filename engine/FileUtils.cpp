@@ -25,14 +25,6 @@ std::string normalRoot(const std::string& dir) {
     return s;
 }
 
-std::string defaultRoot() {
-    if (const char* env = std::getenv("BRAMBLESHOT_ASSETS"); env && *env) return normalRoot(env);
-    std::error_code ec;
-    fs::path exe = fs::read_symlink("/proc/self/exe", ec);
-    if (ec) return normalRoot("assets");
-    return normalRoot((exe.parent_path() / "assets").string());
-}
-
 bool hasDotDotSegment(const std::string& name) {
     size_t start = 0;
     while (start <= name.size()) {
@@ -48,6 +40,24 @@ bool hasDotDotSegment(const std::string& name) {
 
 std::string FileUtils::normalFolder(const std::string& dir) { return normalRoot(dir); }
 
+std::string FileUtils::findAssetRoot(const std::string& chosen) {
+    std::error_code ec;
+    const fs::path exe = fs::read_symlink("/proc/self/exe", ec);
+    return findAssetRoot(chosen, std::getenv("BRAMBLESHOT_ASSETS"), ec ? "" : exe.parent_path().string());
+}
+
+std::string FileUtils::findAssetRoot(const std::string& chosen, const char* environment,
+                                     const std::string& programDir) {
+    if (!chosen.empty()) return normalRoot(chosen);
+    if (environment && *environment) return normalRoot(environment);
+    if (programDir.empty()) return normalRoot("assets");
+    const fs::path beside = fs::path(programDir) / "assets";
+    std::error_code ec;
+    if (fs::is_directory(beside, ec)) return normalRoot(beside.string());
+    const fs::path above = fs::path(programDir).parent_path() / "assets";
+    return normalRoot(fs::is_directory(above, ec) ? above.string() : beside.string());
+}
+
 FileUtils& FileUtils::instance() {
     static FileUtils utils;
     return utils;
@@ -55,7 +65,7 @@ FileUtils& FileUtils::instance() {
 
 const std::string& FileUtils::assetRoot() {
     if (!rootKnown_) {
-        root_ = defaultRoot();
+        root_ = findAssetRoot("");
         rootKnown_ = true;
     }
     return root_;

@@ -12,8 +12,8 @@ class FileUtils {
 public:
     static FileUtils& instance();
 
-    // The root in use: the one set (the host's --assets), else $BRAMBLESHOT_ASSETS, else
-    // "assets" beside the executable. No trailing '/'.
+    // The root in use: the one set (the host's --assets), else findAssetRoot(""). No
+    // trailing '/'.
     const std::string& assetRoot();
     // Switches the root and tells every listener (texture, frame, font and audio caches).
     void setAssetRoot(const std::string& dir);
@@ -32,6 +32,16 @@ public:
     static bool fileExists(const std::string& path);
     // A folder as the root is kept: absolute, normalised, no trailing '/'.
     static std::string normalFolder(const std::string& dir);
+
+    // The root a program reads: `chosen` (the host's --assets) when given, else
+    // $BRAMBLESHOT_ASSETS, else assets/ beside the program, else the build tree's assets/
+    // one folder above it (the build keeps its programs in host/, tests/, bench/). When
+    // neither folder exists, the one beside the program, so a message can name it.
+    static std::string findAssetRoot(const std::string& chosen);
+    // The same rule for a given environment value (null: unset) and program folder (empty:
+    // unknown, then "assets" in the working folder).
+    static std::string findAssetRoot(const std::string& chosen, const char* environment,
+                                     const std::string& programDir);
 
 private:
     FileUtils() = default;

@@ -1,11 +1,12 @@
 #include "entities/Acorn.h"
 
 #include <cmath>
-#include <new>
 
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -63,14 +64,8 @@ void sendRay(Acorn* acorn, engine::Node* ray, engine::Vec2 offset, float endScal
 }  // namespace
 
 Acorn* Acorn::create(std::string image) {
-    Acorn* acorn = new (std::nothrow) Acorn();
-    if (!acorn) return nullptr;
-    if (!acorn->initWithFile(GameData.getResourcePath(image))) {
-        delete acorn;
-        return nullptr;
-    }
-    acorn->autorelease();
-    return acorn;
+    return engine::createVia<Acorn>(
+        [&](Acorn* acorn) { return acorn->initWithFile(GameData.getResourcePath(image)); });
 }
 
 Acorn::~Acorn() {

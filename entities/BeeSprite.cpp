@@ -1,12 +1,13 @@
 #include "entities/BeeSprite.h"
 
-#include <new>
 
 #include "engine/Actions.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RefUtil.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/HiveSprite.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -19,14 +20,8 @@ BeeSprite::BeeSprite() {
 }
 
 BeeSprite* BeeSprite::create(std::string file) {
-    auto* bee = new (std::nothrow) BeeSprite();
-    if (!bee) return nullptr;
-    if (!bee->initWithFile(GameData.getResourcePath(file))) {
-        delete bee;
-        return nullptr;
-    }
-    bee->autorelease();
-    return bee;
+    return engine::createVia<BeeSprite>(
+        [&](BeeSprite* bee) { return bee->initWithFile(GameData.getResourcePath(file)); });
 }
 
 void BeeSprite::addBees(int count, HiveSprite* hive) {

@@ -1,16 +1,17 @@
 #include "entities/Bird.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RefUtil.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/TextureCache.h"
 #include "entities/Acorn.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/NestSprite.h"
 #include "entities/Squirrel.h"
@@ -73,14 +74,8 @@ Bird* Bird::create(float, bool, int, int, std::string image, int) {
         return nullptr;
     }
     loadSheet(base);
-    auto* bird = new (std::nothrow) Bird();
-    if (!bird) return nullptr;
-    if (!bird->initWithFrameName(std::string("fly") + kindOf(base).letter + "1.png")) {
-        delete bird;
-        return nullptr;
-    }
-    bird->autorelease();
-    return bird;
+    return engine::createVia<Bird>(
+        [&](Bird* bird) { return bird->initWithFrameName(std::string("fly") + kindOf(base).letter + "1.png"); });
 }
 
 void Bird::initBird(float, bool, int x, int y, std::string image, int nest) {
@@ -354,8 +349,7 @@ void Bird::deathActions() {
         if (meter) meter->setOpacity(0);
         removeMaskBits(body, eCategorySquirrel | eCategoryAcorn);
         addMaskBits(body, eCategoryTrunk);
-        LevelScene* level = levelOf(this);
-        countEnemyKill(level ? &level->birdsDestroyedTotal : nullptr);
+        countDestroyed();
         deathHandled = true;
         stopAllActions();
     } else if (body->GetPosition().y < GameData.GroundLevel / GameData.PtmRatio + 1) {
@@ -376,8 +370,7 @@ void Bird::OnDamage(int) {
     setMaskBits(body, eCategoryWall | eCategoryTrunk);
     if (lifeState != eLifeDead) {
         lifeState = eLifeDead;
-        LevelScene* level = levelOf(this);
-        countEnemyKill(level ? &level->birdsDestroyedTotal : nullptr);
+        countDestroyed();
         if (meter) meter->setOpacity(0);
         playSound(hurtSound, 1.5f, 1, 0.9f);
         if (worldUnlocked(body->GetWorld(), "a bird's fall")) body->SetType(b2_dynamicBody);
@@ -388,6 +381,8 @@ void Bird::OnDamage(int) {
     if (madEyes) madEyes->runAction(engine::FadeOut::create(2));
     fadeOutThenFinish(this, 2);
 }
+
+int* Bird::destroyedTotal(LevelScene& level) { return &level.birdsDestroyedTotal; }
 
 void Bird::beginThrow() { throwEgg("bird_egg.png", eTagEgg); }
 

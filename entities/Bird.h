@@ -57,6 +57,7 @@ public:
     void OnTick() override;
     void OnBeginContactGround() override;
     void OnDamage(int amount) override;
+    int* destroyedTotal(LevelScene& level) override;
 
     // One tick of flight; returns whether the bird is provoked.
     bool moveBird(b2Vec2 squirrelPos);

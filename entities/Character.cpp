@@ -9,6 +9,8 @@
 #include "engine/ParticleSystem.h"
 #include "engine/Random.h"
 #include "entities/Acorn.h"
+#include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -58,6 +60,15 @@ void Character::OnContact(SpriteEX*) {}
 
 // Eggs and nests keep this, so the shield does not harm them.
 void Character::OnDamage(int) {}
+
+int* Character::destroyedTotal(LevelScene&) { return nullptr; }
+
+void Character::countDestroyed() {
+    if (destroyedCounted_) return;
+    destroyedCounted_ = true;
+    LevelScene* level = levelOf(this);
+    countEnemyKill(level ? destroyedTotal(*level) : nullptr);
+}
 
 void Character::checkAttackTime(int damage) {
     if (health <= 0 || !(hitTimer > 0)) return;
@@ -140,7 +151,8 @@ void Character::trackEnemy(b2Vec2 squirrelPosition) {
 
     meter->setScaleY(1.5f);
     if (halfH < dy && dy < 3.5f * halfH) {
-        // Below the view: the arrow sits at the bottom edge.
+        // Below the view: the arrow sits at the bottom edge, its picture turned to point down.
+        meter->setFlipY(true);
         int y = static_cast<int>(sy - (halfH - s));
         int lowest = static_cast<int>(GameData.LevelHeight - H + s);
         if (y > lowest) y = lowest;
@@ -150,7 +162,8 @@ void Character::trackEnemy(b2Vec2 squirrelPosition) {
         meter->setScaleX(std::min(1.0f, halfH / dy * 1.5f));
         meter->setPosition(ex, static_cast<float>(y));
     } else if (halfH + size.height < -dy && -dy < 3.5f * halfH + size.height) {
-        // Above the view: the arrow sits at the top edge.
+        // Above the view: the arrow sits at the top edge, pointing up as drawn.
+        meter->setFlipY(false);
         float lift = 4 * s * meter->scaleY();
         int y = static_cast<int>(sy + halfH - lift);
         int highest = static_cast<int>(H - lift);

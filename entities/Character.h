@@ -1,7 +1,7 @@
 #pragma once
 // The base of the squirrel and of every creature: health, the hit timer and damage rule,
 // one running sound at a time, the shield's zapping of nearby enemies, the off-screen
-// arrow, the egg throw and the boost sparkle.
+// arrow, the egg throw, the boost sparkle and the bookkeeping of an enemy's death.
 #include <string>
 
 #include <box2d/box2d.h>
@@ -10,6 +10,8 @@
 #include "engine/Sprite.h"
 #include "engine/Types.h"
 #include "entities/SpriteEX.h"
+
+class LevelScene;
 
 class Character : public SpriteEX {
 public:
@@ -39,6 +41,9 @@ public:
     void OnTick() override;
     void OnContact(SpriteEX* other) override;
     virtual void OnDamage(int amount);
+    // The level's lifetime count of this kind of enemy destroyed (birds, spiders, hives), or
+    // null for a creature that keeps none.
+    virtual int* destroyedTotal(LevelScene& level);
 
     bool isDead() const { return health <= 0; }
     // The damage rule of birds and spiders when an acorn or a blast hits them.
@@ -58,7 +63,11 @@ public:
         meter = arrow;
         meterHeld_ = arrow;
     }
+    // This enemy destroyed, counted once whichever way it died: 50 points, one more enemy
+    // down, and one more on its kind's lifetime count.
+    void countDestroyed();
 
 private:
     engine::RefPtr<engine::Sprite> meterHeld_;
+    bool destroyedCounted_ = false;
 };

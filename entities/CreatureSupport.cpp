@@ -23,12 +23,6 @@ engine::Sprite* makeEnemyMeter() {
     return meter;
 }
 
-b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodyPlan& plan) {
-    b2PolygonShape box;
-    box.SetAsBox(plan.halfWidth, plan.halfHeight);
-    return makeEntityBody(world, entity, plan, box);
-}
-
 void switchOffBody(SpriteEX* entity) {
     if (!entity->body) return;
     if (worldUnlocked(entity->body->GetWorld(), "switching a creature off")) entity->body->SetEnabled(false);

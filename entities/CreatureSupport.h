@@ -1,6 +1,6 @@
 #pragma once
 // Pieces the enemy creatures share: the base name of a picture, the counting of a kill, the
-// off-screen arrow picture, their one-box bodies, and switching a finished body off.
+// off-screen arrow picture, and switching a finished body off.
 #include <cstdint>
 #include <string>
 
@@ -24,12 +24,6 @@ void countEnemyKill(int* lifetimeTotal);
 // The off-screen arrow "enemy_meter.png": transparent, anchored at its bottom middle.
 // Null (logged) when the picture is missing; the creature then shows no arrow.
 engine::Sprite* makeEnemyMeter();
-
-struct BoxBodyPlan : BodyPlan {
-    float halfWidth = 0, halfHeight = 0;  // metres
-};
-// A body of one box fixture, made as makeEntityBody makes it.
-b2Body* makeBoxBody(b2World* world, SpriteEX* entity, const BoxBodyPlan& plan);
 
 // Fades the creature out over `seconds`, then calls its doneFading, which marks it done.
 template <typename T>

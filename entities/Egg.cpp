@@ -5,8 +5,10 @@
 
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "engine/Sprite.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/Spider.h"
 #include "entities/Squirrel.h"
@@ -45,14 +47,8 @@ Egg* Egg::create(float, float, std::string image, int kind) {
         engine::log("Egg without a picture name");
         return nullptr;
     }
-    auto* egg = new (std::nothrow) Egg(kind);
-    if (!egg) return nullptr;
-    if (!egg->initWithFile(GameData.getResourcePath(image))) {
-        delete egg;
-        return nullptr;
-    }
-    egg->autorelease();
-    return egg;
+    return engine::keepIfInit(new (std::nothrow) Egg(kind),
+                              [&](Egg* egg) { return egg->initWithFile(GameData.getResourcePath(image)); });
 }
 
 void Egg::initEgg(float x, float y, std::string) {

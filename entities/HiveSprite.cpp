@@ -1,14 +1,15 @@
 #include "entities/HiveSprite.h"
 
-#include <new>
 
 #include "engine/Actions.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "engine/SpriteFrameCache.h"
 #include "entities/Acorn.h"
 #include "entities/BeeSprite.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
@@ -30,13 +31,8 @@ HiveSprite* HiveSprite::create(int, int, int, int kind) {
     const bool bumble = kind == eHiveBumble;
     const std::string picture = GameData.getResourcePath(bumble ? "bumble_beehive.png" : "beehive.png");
     const std::string glowFile = GameData.getResourcePath(bumble ? "bumble_beehive_glow.png" : "beehive_glow.png");
-    auto* hive = new (std::nothrow) HiveSprite();
+    HiveSprite* hive = engine::createVia<HiveSprite>([&](HiveSprite* h) { return h->initWithFile(picture); });
     if (!hive) return nullptr;
-    if (!hive->initWithFile(picture)) {
-        delete hive;
-        return nullptr;
-    }
-    hive->autorelease();
     hive->setAnchorPoint(engine::Vec2(0.5f, 0.4f));
     hive->glow = engine::Sprite::create(glowFile);
     hive->glowHeld_ = hive->glow;
@@ -135,8 +131,7 @@ void HiveSprite::OnContactAcorn(SpriteEX* other) {
     angerTimer = 10;
     silenceBuzz();
     if (!deathHandled) {
-        LevelScene* level = levelOf(this);
-        countEnemyKill(level ? &level->hivesDestroyedTotal : nullptr);
+        countDestroyed();
         deathHandled = true;
     }
 }
@@ -203,8 +198,7 @@ void HiveSprite::OnDamage(int) {
     setMaskBits(body, eCategoryWall | eCategoryTrunk);
     if (lifeState != eLifeDead) {
         lifeState = eLifeDead;
-        LevelScene* level = levelOf(this);
-        countEnemyKill(level ? &level->hivesDestroyedTotal : nullptr);
+        countDestroyed();
         playEntityEffect(hurtSound, 1.5f);
         silenceBuzz();
         fall();
@@ -214,6 +208,8 @@ void HiveSprite::OnDamage(int) {
     engine::SpriteFrameCache::instance().removeUnusedFrames();
     fadeOutThenFinish(this, 2);
 }
+
+int* HiveSprite::destroyedTotal(LevelScene& level) { return &level.hivesDestroyedTotal; }
 
 void HiveSprite::glowEffect() {
     if (!glow) return;

@@ -43,6 +43,7 @@ public:
     void OnContact(SpriteEX* other) override;
     void OnBeginContactGround() override;
     void OnDamage(int amount) override;
+    int* destroyedTotal(LevelScene& level) override;
 
     void glowEffect();
     void checkAttackTime(int damage);

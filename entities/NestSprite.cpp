@@ -1,23 +1,17 @@
 #include "entities/NestSprite.h"
 
 #include <cmath>
-#include <new>
 
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
 
 NestSprite* NestSprite::create(const char* path) {
-    auto* nest = new (std::nothrow) NestSprite();
-    if (!nest) return nullptr;
-    if (!path || !nest->initWithFile(path)) {
-        delete nest;
-        return nullptr;
-    }
-    nest->autorelease();
-    return nest;
+    return engine::createVia<NestSprite>([&](NestSprite* nest) { return path && nest->initWithFile(path); });
 }
 
 NestSprite* NestSprite::addNest(int, int, std::string image, int id) {

@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RefUtil.h"
 #include "engine/SpriteFrameCache.h"
 #include "entities/Acorn.h"
 #include "entities/CreatureSupport.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -57,14 +58,8 @@ Spider::Spider() {
 Spider::~Spider() = default;
 
 Spider* Spider::create(std::string code) {
-    auto* spider = new (std::nothrow) Spider();
-    if (!spider) return nullptr;
-    if (!spider->initWithFrameName("spider" + code + "1.png")) {
-        delete spider;
-        return nullptr;
-    }
-    spider->autorelease();
-    return spider;
+    return engine::createVia<Spider>(
+        [&](Spider* spider) { return spider->initWithFrameName("spider" + code + "1.png"); });
 }
 
 Spider* Spider::addSpider(std::string image, float, bool flipped) {
@@ -349,8 +344,7 @@ void Spider::OnContactAcorn(SpriteEX* other) {
 
     setMaskBits(body, kFallingMask);
     if (lifeState != eLifeDead) {
-        LevelScene* level = levelOf(this);
-        countEnemyKill(level ? &level->spidersDestroyedTotal : nullptr);
+        countDestroyed();
         lifeState = eLifeDead;
         if (meter) meter->setOpacity(0);
         SetLinearVelocity(0.12f * v);
@@ -365,8 +359,7 @@ void Spider::OnDamage(int) {
     setMaskBits(body, kFallingMask);
     if (lifeState != eLifeDead) {
         lifeState = eLifeDead;
-        LevelScene* level = levelOf(this);
-        countEnemyKill(level ? &level->spidersDestroyedTotal : nullptr);
+        countDestroyed();
         if (meter) meter->setOpacity(0);
         playEntityEffect(hurtSound, 1.5f);
         SetTransform(body->GetPosition(), 180);
@@ -375,6 +368,8 @@ void Spider::OnDamage(int) {
     engine::SpriteFrameCache::instance().removeUnusedFrames();
     fadeOutThenFinish(this, 2);
 }
+
+int* Spider::destroyedTotal(LevelScene& level) { return &level.spidersDestroyedTotal; }
 
 void Spider::OnBeginContactGround() {
     SpriteEX::OnBeginContactGround();

@@ -45,6 +45,7 @@ public:
     void OnContact(SpriteEX* other) override;
     void OnBeginContactGround() override;
     void OnDamage(int amount) override;
+    int* destroyedTotal(LevelScene& level) override;
 
     void moveEnemy(b2Vec2 squirrelPos);
     void moveOrJump(float step, float lift, float tilt);

@@ -1,9 +1,8 @@
 #include "entities/SpriteEX.h"
 
-#include <new>
-
 #include "engine/Actions.h"
 #include "engine/Log.h"
+#include "engine/RefUtil.h"
 #include "state/GameData.h"
 
 namespace {
@@ -11,16 +10,6 @@ namespace {
 // The one place that reads and writes Box2D's integer user data.
 uintptr_t& userPointer(b2Body* body) { return body->GetUserData().pointer; }
 uintptr_t& userPointer(b2Fixture* fixture) { return fixture->GetUserData().pointer; }
-
-// Takes ownership of a fresh sprite: autoreleased when its picture loaded, else deleted.
-SpriteEX* keepIfLoaded(SpriteEX* sprite, bool loaded) {
-    if (!loaded) {
-        delete sprite;
-        return nullptr;
-    }
-    sprite->autorelease();
-    return sprite;
-}
 
 }  // namespace
 
@@ -56,16 +45,15 @@ bool worldUnlocked(const b2World* world, const char* what) {
 }
 
 SpriteEX* SpriteEX::create(std::string file) {
-    SpriteEX* sprite = new (std::nothrow) SpriteEX();
-    if (!sprite) return nullptr;
-    return keepIfLoaded(sprite, sprite->initWithFile(GameData.getResourcePath(file)));
+    return engine::createVia<SpriteEX>(
+        [&](SpriteEX* sprite) { return sprite->initWithFile(GameData.getResourcePath(file)); });
 }
 
 SpriteEX* SpriteEX::create(std::string file, engine::Rect rect) {
-    SpriteEX* sprite = new (std::nothrow) SpriteEX();
-    if (!sprite) return nullptr;
-    std::string path = file == "8x42-pipe.png" ? file : std::string(GameData.getResourcePath(file));
-    return keepIfLoaded(sprite, sprite->initWithFile(path, rect));
+    return engine::createVia<SpriteEX>([&](SpriteEX* sprite) {
+        std::string path = file == "8x42-pipe.png" ? file : std::string(GameData.getResourcePath(file));
+        return sprite->initWithFile(path, rect);
+    });
 }
 
 // The world owns the body and may already be gone; an entity never touches it here.

@@ -2,17 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include "engine/Actions.h"
 #include "engine/Animation.h"
 #include "engine/AudioEngine.h"
 #include "engine/Log.h"
 #include "engine/Random.h"
+#include "engine/RefUtil.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/String.h"
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/NestSprite.h"
 #include "entities/SquirrelSupport.h"
@@ -50,16 +51,12 @@ Squirrel* Squirrel::create() {
     if (skin.empty()) skin = "squirrel1";
     engine::SpriteFrameCache::instance().addSheet(GameData.getResourcePath(skin + ".plist"));
 
-    Squirrel* squirrel = new (std::nothrow) Squirrel();
-    if (!squirrel) return nullptr;
-    squirrel->skinChar = skin.back();
-    if (!squirrel->initWithFrameName(squirrel->skinFrame(1))) {
+    return engine::createVia<Squirrel>([&](Squirrel* squirrel) {
+        squirrel->skinChar = skin.back();
+        if (squirrel->initWithFrameName(squirrel->skinFrame(1))) return true;
         engine::log("Squirrel: skin %s has no standing frame", skin.c_str());
-        delete squirrel;
-        return nullptr;
-    }
-    squirrel->autorelease();
-    return squirrel;
+        return false;
+    });
 }
 
 Squirrel::Squirrel() {
@@ -104,25 +101,20 @@ void Squirrel::initSquirrel(int x, int y) {
     }
 
     const engine::Size picture = textureRect().size;
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.allowSleep = false;
-    def.fixedRotation = true;
-    def.bullet = true;
-    def.position.Set(x / kMetre, y / kMetre);
-    body = layer->world->CreateBody(&def);
-    setBodyEntity(body, this);
-    b2PolygonShape box;
-    box.SetAsBox(0.42f * picture.width / ptm, 0.19f * picture.height / ptm);
-    b2FixtureDef fixture;
-    fixture.shape = &box;
-    fixture.density = 3;
-    fixture.friction = 1;
-    fixture.restitution = 0;
-    fixture.filter.categoryBits = eCategorySquirrel;
-    fixture.filter.maskBits = kStartMask;
-    bodyFixture = body->CreateFixture(&fixture);
-    setPosition({body->GetPosition().x * ptm, body->GetPosition().y * ptm});
+    BoxBodyPlan plan;
+    plan.type = b2_dynamicBody;
+    plan.allowSleep = false;
+    plan.fixedRotation = true;
+    plan.bullet = true;
+    plan.position = b2Vec2(x / kMetre, y / kMetre);
+    plan.halfWidth = 0.42f * picture.width / ptm;
+    plan.halfHeight = 0.19f * picture.height / ptm;
+    plan.density = 3;
+    plan.friction = 1;
+    plan.category = eCategorySquirrel;
+    plan.mask = kStartMask;
+    if (!makeBoxBody(layer->world, this, plan)) return;
+    bodyFixture = body->GetFixtureList();
 
     aimRing = pictureSprite("target_ring.png");
     aimRingRed = pictureSprite("target_ring_red.png");
@@ -163,7 +155,7 @@ void Squirrel::initSquirrel(int x, int y) {
 
 float Squirrel::ringWidth() const { return aimRing ? aimRing->contentSize().width : 0; }
 
-float Squirrel::aimFactor() const { return timeSinceThrow < 0.5f ? 0.75f : 0.5f; }
+float Squirrel::aimFactor() const { return timeSinceThrow < 0.5f ? kAimFactorAfterThrow : kAimFactor; }
 
 void Squirrel::stopIfRunning(engine::Action* action) {
     if (action && actionByTag(action->tag()) == action) stopAction(action);

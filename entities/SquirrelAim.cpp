@@ -6,6 +6,7 @@
 #include "engine/Log.h"
 #include "engine/Random.h"
 #include "entities/Acorn.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"
@@ -17,28 +18,19 @@ using namespace squirrel_support;
 
 namespace {
 
-// A dynamic body for a thrown or dropped acorn, linked to it; its node follows the body at
-// once because bodies made during the frame's body walk are not visited until the next one.
-b2Body* addAcornBody(b2World* world, Acorn* acorn, const b2Shape& shape, float density,
-                     uint16_t mask, b2Vec2 position, float angle, bool bullet) {
-    b2BodyDef def;
-    def.type = b2_dynamicBody;
-    def.bullet = bullet;
-    def.position = position;
-    def.angle = angle;
-    b2Body* body = world->CreateBody(&def);
-    setBodyEntity(body, acorn);
-    b2FixtureDef fixture;
-    fixture.shape = &shape;
-    fixture.density = density;
-    fixture.friction = 0.7f;
-    fixture.restitution = 0.1f;
-    fixture.filter.categoryBits = eCategoryAcorn;
-    fixture.filter.maskBits = mask;
-    body->CreateFixture(&fixture);
-    acorn->body = body;
-    acorn->setPosition({position.x * GameData.PtmRatio, position.y * GameData.PtmRatio});
-    return body;
+// The dynamic body of a thrown or dropped acorn.
+BodyPlan acornBodyPlan(b2Vec2 position, float angleDegrees, float density, uint16_t mask, bool bullet) {
+    BodyPlan plan;
+    plan.type = b2_dynamicBody;
+    plan.bullet = bullet;
+    plan.position = position;
+    plan.angleDegrees = angleDegrees;
+    plan.density = density;
+    plan.friction = 0.7f;
+    plan.restitution = 0.1f;
+    plan.category = eCategoryAcorn;
+    plan.mask = mask;
+    return plan;
 }
 
 }  // namespace
@@ -164,7 +156,7 @@ void Squirrel::touchesEnded(engine::Vec2 p) {
     const b2Vec2 velocity = releaseVelocity(p, tilt);
     const float ptm = GameData.PtmRatio;
     const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
-    if (aiming && distance(s, p) < 60 * GameData.Scale) {
+    if (aiming && distance(s, p) < kThrowMinPoints * GameData.Scale) {
         aiming = false;
         setTargetOpacity(0, 0, 0);
         return;
@@ -243,9 +235,10 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
                 b2CircleShape circle;
                 circle.m_radius = 0.55f * acorn->textureRect().size.height / ptm;
                 const float a = aimAngle / kRadiansToDegrees;
-                b2Body* thrown = addAcornBody(layer->world, acorn, circle, bomb ? 15.0f : 2.0f,
-                                              eCategoryEnemy | eCategorySquirrel | eCategoryWall,
-                                              {b.x - 0.3f * r * std::sin(a), b.y - 0.3f * r * std::cos(a)}, 0, true);
+                const BodyPlan plan = acornBodyPlan({b.x - 0.3f * r * std::sin(a), b.y - 0.3f * r * std::cos(a)},
+                                                    0, bomb ? 15.0f : 2.0f,
+                                                    eCategoryEnemy | eCategorySquirrel | eCategoryWall, true);
+                b2Body* thrown = makeEntityBody(layer->world, acorn, plan, circle);
                 thrown->SetAngularVelocity(static_cast<float>(engine::Random::below(6) - 4));
                 const float vx = (p.x / ptm - b.x) * 5;
                 float vy = (p.y / ptm - b.y) * 5;
@@ -274,8 +267,9 @@ void Squirrel::dropAcorn() {
     layer->addChild(acorn, 98);
     b2PolygonShape box;
     box.SetAsBox(0.01f, 0.01f);
-    const float angle = static_cast<float>(engine::Random::below(180) + 1) / kRadiansToDegrees;
-    b2Body* dropped = addAcornBody(layer->world, acorn, box, 2, eCategoryWall, body->GetPosition(), angle, false);
+    const float degrees = static_cast<float>(engine::Random::below(180) + 1);
+    const BodyPlan plan = acornBodyPlan(body->GetPosition(), degrees, 2, eCategoryWall, false);
+    b2Body* dropped = makeEntityBody(layer->world, acorn, plan, box);
     const float s = static_cast<float>(engine::Random::below(6) - 4);
     dropped->SetAngularVelocity(s);
     dropped->SetLinearVelocity({s * GameData.Scale, 3 * GameData.Scale});

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"

@@ -3,6 +3,8 @@
 #include "frontend/IntroScene.h"
 
 #include <algorithm>
+#include <iterator>
+#include <vector>
 
 #include "engine/Actions.h"
 #include "engine/AudioEngine.h"
@@ -18,6 +20,7 @@
 #include "frontend/ScreenKit.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 
@@ -30,8 +33,6 @@ constexpr engine::Color4B kDayTop{45, 202, 202, 255};
 constexpr engine::Color4B kDayMiddle{185, 213, 158, 255};
 constexpr engine::Color4B kDayBottom{249, 241, 149, 255};
 
-constexpr float kFirstHold = 3.0f;
-constexpr float kHold = 2.0f;
 constexpr float kSlide = 2.0f;
 constexpr int kHillOverlap = 12;
 constexpr int kStoryWorld = 1;
@@ -50,6 +51,25 @@ engine::FiniteTimeAction* slideTo(float hold, int x) {
     return engine::Sequence::create(engine::Delay::create(hold),
                                     engine::MoveTo::create(kSlide, {-static_cast<float>(x), 0}));
 }
+
+// The strip, panel by panel: its contents, its sky, and the strip's stop under it. Each stop
+// is the one before plus `advance` window widths (times the panel scale) and the gap; the
+// strip holds `hold` seconds there before sliding on to the next. The first panel's stop is
+// only where the second's is counted from: the strip starts at 0.
+struct StoryPanel {
+    void (IntroScene::*setup)(engine::Layer* panel);
+    bool night;
+    double advance;
+    float hold;
+};
+
+constexpr StoryPanel kStoryPanels[] = {
+    {&IntroScene::setupScene1, true, 0.25, 0},
+    {&IntroScene::setupScene2, true, 0.375, 3.0f},
+    {&IntroScene::setupScene3, true, 0.75, 2.0f},
+    {&IntroScene::setupScene4, false, 0.75, 2.0f},
+    {&IntroScene::setupScene5, false, 0.75, 2.0f},
+};
 
 // One "Skip" image: an invisible arrow carrying a black shadow and the label.
 engine::Sprite* makeSkipImage(engine::Size& labelSize) {
@@ -106,32 +126,26 @@ bool IntroScene::init() {
     hillStyle = 1;
     panelScale = kPanelScale;
     panelGap = static_cast<int>(16 * s());
-    useNightColours();
 
-    setupScene1(addScene(0.75f, 1));
-    int t = static_cast<int>(W * 0.25 * panelScale);
-
-    setupScene2(addScene(0.75f, 1));
-    t = advance(t, W * 0.375 * panelScale, panelGap);
-    engine::FiniteTimeAction* step1 = slideTo(kFirstHold, t);
-
-    setupScene3(addScene(0.75f, 1));
-    t = advance(t, W * 0.75 * panelScale, panelGap);
-    engine::FiniteTimeAction* step2 = slideTo(kHold, t);
-
-    useDayColours();
-    setupScene4(addScene(0.75f, 1));
-    t = advance(t, W * 0.75 * panelScale, panelGap);
-    engine::FiniteTimeAction* step3 = slideTo(kHold, t);
-
-    setupScene5(addScene(0.75f, 1));
-    t = advance(t, W * 0.75 * panelScale, panelGap);
-    engine::FiniteTimeAction* step4 = slideTo(kHold, t);
+    std::vector<engine::FiniteTimeAction*> slides;
+    int stop = 0;
+    for (size_t i = 0; i < std::size(kStoryPanels); ++i) {
+        const StoryPanel& panel = kStoryPanels[i];
+        if (panel.night) useNightColours();
+        else useDayColours();
+        (this->*panel.setup)(addScene(0.75f, 1));
+        if (i == 0) {
+            stop = static_cast<int>(W * panel.advance * panelScale);
+        } else {
+            stop = advance(stop, W * panel.advance * panelScale, panelGap);
+            slides.push_back(slideTo(panel.hold, stop));
+        }
+    }
 
     addPlayButtons();
 
-    stripLayer->runAction(engine::Sequence::create(
-        step1, step2, step3, step4, engine::CallWithNode::create(this, &IntroScene::showPlayButton)));
+    slides.push_back(engine::CallWithNode::create(this, &IntroScene::showPlayButton));
+    stripLayer->runAction(engine::Sequence::create(slides));
     return true;
 }
 
@@ -278,8 +292,7 @@ void IntroScene::startLevel() {
     started = true;
     GameData.CurrentLevel = levelToStart();
     GameData.CurrentWorld = kStoryWorld;
-    switchToScene(LevelScene::scene(
-        string_format("Adventures/%d/level%d", kStoryWorld, GameData.CurrentLevel)));
+    switchToScene(LevelScene::scene(levelpaths::path(kStoryWorld, GameData.CurrentLevel)));
 }
 
 void IntroScene::onPlay(engine::Ref*) { startLevel(); }

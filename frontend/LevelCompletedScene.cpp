@@ -13,16 +13,13 @@
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 #include "state/PlatformHelpers.h"
 
 namespace {
 
 float s() { return GameData.Scale; }
 engine::Size window() { return engine::Director::instance().windowSize(); }
-
-std::string levelPath(int world, int level) {
-    return string_format("Adventures/%d/level%d", world, level);
-}
 
 }  // namespace
 
@@ -57,12 +54,6 @@ std::string LevelCompletedScene::nextMedalHint(int enemiesKilled, int enemyCount
     return string_format("Destroy %d %s for %s.", n, n <= 1 ? "enemy" : "enemies", next);
 }
 
-int LevelCompletedScene::levelInAdventure(int level) {
-    if (level <= 30) return level;
-    if (level <= 180) return level - 30 * ((level - 1) / 30);
-    return level - 30;
-}
-
 bool LevelCompletedScene::init() {
     if (!engine::Layer::init()) return false;
     engine::Size win = window();
@@ -91,7 +82,7 @@ void LevelCompletedScene::loadData() {
 
     addDropShadowTitle(this,
                        string_format("Level %d.%d Completed", GameData.CurrentWorld,
-                                     levelInAdventure(GameData.CurrentLevel)),
+                                     levelpaths::shownNumber(GameData.CurrentLevel).level),
                        eFontLarge, {win.width / 2, win.height / 2 + 120 * s()});
 
     std::string medal = levelMedal(GameData.EnemiesKilled, GameData.EnemyCount);
@@ -158,7 +149,7 @@ void LevelCompletedScene::addSparkle(engine::Vec2 position, float startDelay, fl
 }
 
 void LevelCompletedScene::onReplay(engine::Ref*) {
-    switchToScene(LevelScene::scene(levelPath(GameData.CurrentWorld, GameData.CurrentLevel)));
+    switchToScene(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, GameData.CurrentLevel)));
 }
 
 void LevelCompletedScene::onMenu(engine::Ref*) {
@@ -181,5 +172,5 @@ void LevelCompletedScene::onNext(engine::Ref*) {
         return;
     }
     GameData.CurrentLevel += 1;
-    switchToScene(LevelScene::scene(levelPath(GameData.CurrentWorld, GameData.CurrentLevel)));
+    switchToScene(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, GameData.CurrentLevel)));
 }

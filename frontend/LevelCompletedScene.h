@@ -37,6 +37,4 @@ public:
     static int enemiesForNextMedal(const std::string& medal, int enemyCount);
     // The next-medal line, or "" after gold.
     static std::string nextMedalHint(int enemiesKilled, int enemyCount);
-    // The level's number within its adventure, as the title shows it.
-    static int levelInAdventure(int level);
 };

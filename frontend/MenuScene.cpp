@@ -12,12 +12,13 @@
 #include "engine/Scene.h"
 #include "engine/Sprite.h"
 #include "engine/String.h"
-#include "frontend/ScreenLinks.h"
 #include "frontend/ScreenKit.h"
+#include "frontend/ScreenNavigation.h"
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 #include "state/PlatformHelpers.h"
 
 namespace {
@@ -98,13 +99,13 @@ void MenuScene::loadLevels() {
             adventures->objectForKeyAs<engine::Dictionary>(std::to_string(GameData.CurrentWorld));
         if (entry && entry->containsKey("Start")) {
             start = entry->valueForKey("Start")->intValue();
-            end = start + kLevelsPerAdventure;
+            end = start + levelpaths::kLevelsPerAdventure;
         }
         adventures->release();
     }
 
     SQLiteDatabase* db = GameData.Database;
-    lastCompleted = db ? db->GetLastLevelCompleted(start, start + kLevelsPerAdventure - 1) : 0;
+    lastCompleted = db ? db->GetLastLevelCompleted(start, start + levelpaths::kLevelsPerAdventure - 1) : 0;
     if (lastCompleted < 0) lastCompleted = 0;
 
     engine::Size win = window();
@@ -112,8 +113,8 @@ void MenuScene::loadLevels() {
                        {win.width / 2, win.height / 2 + 130 * s()});
 
     bool level1Played = db && db->GetVarAsInt("level1_played", 0) > 0;
-    engine::Array* items = engine::Array::createWithCapacity(kLevelsPerAdventure);
-    for (int level = start, made = 0; level <= end && made < kLevelsPerAdventure; ++level, ++made) {
+    engine::Array* items = engine::Array::createWithCapacity(levelpaths::kLevelsPerAdventure);
+    for (int level = start, made = 0; level <= end && made < levelpaths::kLevelsPerAdventure; ++level, ++made) {
         engine::SpriteMenuItem* button = makeLevelButton(level, start);
         if (!button) continue;
         bool locked = (level != start && lastCompleted + 1 < level) || (!level1Played && level != 1);
@@ -150,8 +151,7 @@ void MenuScene::onPlay(engine::Ref* sender) {
         return;
     }
     GameData.CurrentLevel = level;
-    switchToScene(LevelScene::scene(
-        string_format("Adventures/%d/level%d", GameData.CurrentWorld, level)));
+    switchToScene(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, level)));
 }
 
 void MenuScene::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }

@@ -15,8 +15,6 @@ class SlidingMenuGrid;
 
 class MenuScene : public engine::Layer {
 public:
-    static constexpr int kLevelsPerAdventure = 30;
-
     static MenuScene* create();
     static engine::Scene* scene();
 

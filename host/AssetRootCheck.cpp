@@ -149,18 +149,6 @@ std::string AssetRootCheck::message() const {
     return text;
 }
 
-std::string assetRootFor(const std::string& chosen) {
-    if (!chosen.empty()) return chosen;
-    if (const char* env = std::getenv("BRAMBLESHOT_ASSETS"); env && *env) return env;
-    std::error_code ec;
-    const fs::path exeDir = fs::read_symlink("/proc/self/exe", ec).parent_path();
-    if (ec) return "assets";
-    if (fs::is_directory(exeDir / "assets", ec)) return (exeDir / "assets").string();
-    // The build tree keeps the program in host/ and the generated assets one folder up.
-    const fs::path above = exeDir.parent_path() / "assets";
-    return fs::is_directory(above, ec) ? above.string() : (exeDir / "assets").string();
-}
-
 int refuseDamagedAssetRoot(const Options& options) {
     const AssetRootCheck check = AssetRootCheck::of(assetRootFor(options.assets));
     if (check.whole()) return 0;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/FileUtils.h"
 #include "host/Options.h"
 
 namespace host {
@@ -46,10 +47,11 @@ private:
     size_t listed_ = 0;
 };
 
-// The root the game will read: `chosen` (the --assets option) if given, else
-// $BRAMBLESHOT_ASSETS, else assets/ beside the program, else the build tree's assets/ one
-// folder above it.
-std::string assetRootFor(const std::string& chosen);
+// The root the game will read for the --assets option `chosen` (may be empty): the engine's
+// lookup, so the check reads the very folder the game then loads from.
+inline std::string assetRootFor(const std::string& chosen) {
+    return engine::FileUtils::findAssetRoot(chosen);
+}
 
 // The start-up gate: 0 when the root is whole; otherwise the message on stderr, in a box
 // when there is a window (not headless, not CI), and exit status 1.

@@ -9,11 +9,13 @@
 #include "engine/Transition.h"
 #include "entities/Acorn.h"
 #include "entities/Character.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
 #include "entities/Squirrel.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 const char* const kPinchZoomYes = "event_message_enable_pinchzoom_yes";
@@ -157,7 +159,6 @@ void LevelScene::reset() {
     paused = true;
     stopAllActions();
     for (engine::Node* child : children()) child->stopAllActions();
-    runWithFade(LevelScene::scene(
-        string_format("Adventures/%d/level%d", GameData.CurrentWorld, levelNumber)));
+    runWithFade(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, levelNumber)));
     engine::Director::instance().resume();
 }

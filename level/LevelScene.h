@@ -39,7 +39,7 @@ double parseDouble(const char* text);
 
 class LevelScene : public engine::Layer {
 public:
-    // Builds and starts one level; levelPath is "Adventures/%d/level%d" without ".xml".
+    // Builds and starts one level; levelPath is a levelpaths::path name (no ".xml").
     static engine::Scene* scene(std::string levelPath);
     static LevelScene* create();
     // Replaces the running scene with `next` through a 0.5 s fade; null does nothing.

@@ -14,6 +14,7 @@
 #include "entities/Squirrel.h"
 #include "level/LevelNextScreen.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 void LevelScene::checkForEndOfLevel() {
     if (!GameData.LevelEnding || levelEnded || !squirrel) return;
@@ -46,8 +47,7 @@ void LevelScene::checkForEndOfLevel() {
     stopAllActions();
     for (engine::Node* child : children()) child->stopAllActions();
     GameData.ResetAchievements();
-    runWithFade(LevelScene::scene(
-        string_format("Adventures/%d/level%d", GameData.CurrentWorld, GameData.CurrentLevel)));
+    runWithFade(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, GameData.CurrentLevel)));
 }
 
 void LevelScene::storeLevelResult() {

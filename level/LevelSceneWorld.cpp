@@ -14,38 +14,30 @@
 #include "engine/Texture.h"
 #include "engine/TextureCache.h"
 #include "entities/Acorn.h"
+#include "entities/EntityBodies.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
 #include "level/LevelHudTags.h"
 #include "platform/MessageBox.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 
 constexpr float kMetre = static_cast<float>(kPointsPerMetre);
 
-b2Body* addStaticBody(b2World* world, float x, float y, SpriteEX* entity) {
-    b2BodyDef def;
-    def.type = b2_staticBody;
-    def.position.Set(x, y);
-    b2Body* body = world->CreateBody(&def);
-    setBodyEntity(body, entity);
-    if (entity) entity->body = body;
-    return body;
-}
-
-b2Fixture* addBoxFixture(b2Body* body, float halfWidth, float halfHeight, b2Vec2 centre, float angle,
-                         float friction, float density, uint16_t category, uint16_t mask) {
-    b2PolygonShape box;
-    box.SetAsBox(halfWidth, halfHeight, centre, angle);
-    b2FixtureDef def;
-    def.shape = &box;
-    def.friction = friction;
-    def.restitution = 0;
-    def.density = density;
-    def.filter.categoryBits = category;
-    def.filter.maskBits = mask;
-    return body->CreateFixture(&def);
+// The static one-box body of a trunk piece, a block or a key.
+b2Body* addStaticBox(b2World* world, SpriteEX* entity, b2Vec2 position, float halfWidth, float halfHeight,
+                     float density, uint16_t category, uint16_t mask) {
+    BoxBodyPlan plan;
+    plan.position = position;
+    plan.halfWidth = halfWidth;
+    plan.halfHeight = halfHeight;
+    plan.friction = 0.7f;
+    plan.density = density;
+    plan.category = category;
+    plan.mask = mask;
+    return makeBoxBody(world, entity, plan);
 }
 
 b2Fixture* addEdge(b2Body* body, b2Vec2 a, b2Vec2 b, uint16_t mask) {
@@ -57,16 +49,6 @@ b2Fixture* addEdge(b2Body* body, b2Vec2 a, b2Vec2 b, uint16_t mask) {
     def.filter.categoryBits = eCategoryWall;
     def.filter.maskBits = mask;
     return body->CreateFixture(&def);
-}
-
-// "a.b" of the adventure and the level within it, as the level menu counts them.
-std::pair<int, int> levelLabelNumbers(int n) {
-    if (n <= 30) return {1, n};
-    if (n <= 60 || n > 180) return {2, n - 30};
-    if (n <= 90) return {3, n - 60};
-    if (n <= 120) return {4, n - 90};
-    if (n <= 150) return {5, n - 120};
-    return {6, n - 150};
 }
 
 }  // namespace
@@ -131,8 +113,8 @@ void LevelScene::loadSettings() {
 
     if (parent()) {
         if (auto* label = dynamic_cast<engine::BitmapLabel*>(parent()->childByTag(kTagHudLevel))) {
-            auto [adventure, level] = levelLabelNumbers(levelNumber);
-            label->setString(string_format("%d.%d", adventure, level));
+            const levelpaths::ShownNumber shown = levelpaths::shownNumber(levelNumber);
+            label->setString(string_format("%d.%d", shown.adventure, shown.level));
         }
     }
 
@@ -161,7 +143,9 @@ void LevelScene::loadWalls() {
     const float w = GameData.LevelWidth / ptm;
     const float h = GameData.LevelHeight / ptm;
     const float g = GameData.GroundLevel / ptm;
-    b2Body* walls = addStaticBody(world, 0, 0, nullptr);
+    // The walls carry no entity: one static body at the origin with four edges.
+    b2BodyDef def;
+    b2Body* walls = world->CreateBody(&def);
     groundFixture = addEdge(walls, {0, g}, {w, g}, eCategoryEnemy | eCategorySquirrel | eCategoryAcorn);
     setFixtureCode(groundFixture, eFixtureGroundEdge);
     const uint16_t creatures = eCategoryEnemy | eCategorySquirrel;
@@ -283,11 +267,9 @@ void LevelScene::addTrunk(float x, float y, std::string image, bool) {
         const float h = piece->contentSize().height / S;
         piece->setTag(eTagTrunk);
         piece->setOpacity(255);
-        piece->setPosition({x * S, y * S});
         addChild(piece, 48, eTagTrunk);
-        b2Body* body = addStaticBody(world, x / kMetre, y / kMetre, piece);
-        addBoxFixture(body, 0.35f * w / kMetre, h / kMetre, {0, 0}, 0, 0.7f, 1.0f, eCategoryTrunk,
-                      eCategoryEnemy | eCategoryBlock | eCategoryWall);
+        addStaticBox(world, piece, {x / kMetre, y / kMetre}, 0.35f * w / kMetre, h / kMetre, 1.0f,
+                     eCategoryTrunk, eCategoryEnemy | eCategoryBlock | eCategoryWall);
         y += h;
     }
 }
@@ -320,6 +302,11 @@ void LevelScene::addBlock(float x, float y, float width, float height, int angle
         engine::log("Skipped block: no picture 8x42-pipe.png");
         return;
     }
+    // The body is made where the block's corner is and then moved to its centre, the
+    // picture keeping the corner until the first body walk.
+    b2Body* body = addStaticBox(world, block, {x / kMetre, y / kMetre}, width / kMetre, height / kMetre, 0,
+                                eCategoryBlock, eCategoryEnemy | eCategorySquirrel | eCategoryAcorn);
+    if (!body) return;
     block->setAnchorPoint({0, 1});
     block->setPosition({x, y});
     block->setRotation(90);
@@ -327,9 +314,6 @@ void LevelScene::addBlock(float x, float y, float width, float height, int angle
     block->setOpacity(0);
     block->branchIndex = branchIndex;
     addChild(block, 0, tag);
-    b2Body* body = addStaticBody(world, x / kMetre, y / kMetre, block);
-    addBoxFixture(body, width / kMetre, height / kMetre, {0, 0}, 0, 0.7f, 0, eCategoryBlock,
-                  eCategoryEnemy | eCategorySquirrel | eCategoryAcorn);
     body->SetTransform({x / kMetre + width / kMetre, y / kMetre - height / kMetre},
                        angle * kDegreesToRadians);
 }
@@ -347,10 +331,8 @@ void LevelScene::addKey(float x, float y, std::string image, bool flipX) {
     if (flipX) kx = static_cast<float>(static_cast<int>(windowSize.width) - p);
     key->setFlipX(flipX);
     addChild(key, 50, eTagKey);
-    b2Body* body = addStaticBody(world, kx / kMetre, ky / kMetre, key);
     const float half = 1.25f * p / GameData.PtmRatio;
-    addBoxFixture(body, half, half, {0, 0}, 0, 0.7f, 1.0f, eCategoryAcorn,
-                  eCategorySquirrel | eCategoryWall);
-    key->setPosition({kx / kMetre * GameData.PtmRatio, ky / kMetre * GameData.PtmRatio});
+    addStaticBox(world, key, {kx / kMetre, ky / kMetre}, half, half, 1.0f, eCategoryAcorn,
+                 eCategorySquirrel | eCategoryWall);
     ++keysTotal;
 }

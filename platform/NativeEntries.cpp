@@ -12,6 +12,7 @@
 #include "level/LevelScene.h"
 #include "state/AppDelegate.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 
@@ -84,8 +85,7 @@ void nativeOpenLevelImpl(int adventure, int level) {
     if (!g_delegate) return;
     GameData.CurrentWorld = adventure;
     GameData.CurrentLevel = level;
-    engine::Director::instance().replace(
-        LevelScene::scene("Adventures/" + std::to_string(adventure) + "/level" + std::to_string(level)));
+    engine::Director::instance().replace(LevelScene::scene(levelpaths::path(adventure, level)));
 }
 
 void nativePauseImpl() {

@@ -17,8 +17,8 @@
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "platform/MessageBox.h"
-#include "screens/GameLinks.h"
 #include "screens/SideScreen.h"
+#include "screens/WebLinks.h"
 #include "state/GameData.h"
 
 namespace {

@@ -1,30 +1,25 @@
 #include "screens/CreditsScene.h"
 
-#include "screens/GameLinks.h"
 #include "screens/SideScreen.h"
+#include "screens/WebLinks.h"
 
-CreditsScene* CreditsScene::create() { return engine::createWith<CreditsScene>(); }
+namespace {
 
-engine::Scene* CreditsScene::scene() { return sceneWith<CreditsScene>(); }
-
-const std::vector<LinkEntry>& CreditsScene::entries() {
-    static const std::vector<LinkEntry> credits = {
+const WebLinkPage kCredits = {
+    "Credits",
+    {
         {{"Brambleshot!", "www.quillfen.org/brambleshot", ""}, kMakerSite},
         {{"Quillfen 2D Engine", "www.quillfen.org/brambleshot/engine", ""}, kEngineSite},
         {{"Music by the Quillfen Players", "www.quillfen.org/brambleshot/music", ""}, kComposerSite},
         {{"Open Clip Art Library", "www.quillfen.org/brambleshot/clipart", ""}, kClipArtSite},
-    };
-    return credits;
-}
+    },
+    {40, 15, 15},
+};
 
-bool CreditsScene::init() {
-    if (!initFrame("Credits")) return false;
-    loadCredits();
-    return true;
-}
+}  // namespace
 
-void CreditsScene::loadCredits() {
-    addList(entries(), {40, 15, 15}, [this](engine::Ref* sender) { onCredits(sender); });
-}
+CreditsScene::CreditsScene() : WebLinkScreen(kCredits) {}
 
-void CreditsScene::onCredits(engine::Ref* sender) { openEntry(sender, entries()); }
+CreditsScene* CreditsScene::create() { return engine::createWith<CreditsScene>(); }
+
+engine::Scene* CreditsScene::scene() { return sceneWith<CreditsScene>(); }

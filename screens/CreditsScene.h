@@ -1,23 +1,18 @@
 #pragma once
 // The credits: the game's maker, the engine, the music and the clip art, each entry opening
 // its web page.
-#include <vector>
-
-#include "screens/LinkList.h"
+#include "screens/WebLinkScreen.h"
 
 namespace engine {
 class Ref;
 class Scene;
 }  // namespace engine
 
-class CreditsScene : public LinkScreen {
+class CreditsScene : public WebLinkScreen {
 public:
+    CreditsScene();
     static CreditsScene* create();
     static engine::Scene* scene();
-    // The entries in list order.
-    static const std::vector<LinkEntry>& entries();
 
-    bool init() override;
-    void loadCredits();
-    void onCredits(engine::Ref* sender);
+    void onCredits(engine::Ref* sender) { onEntry(sender); }
 };

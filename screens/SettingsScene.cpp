@@ -16,9 +16,10 @@
 #include "level/LevelPauseMenu.h"
 #include "platform/MessageBox.h"
 #include "screens/ChangePlayerScene.h"
-#include "screens/GameLinks.h"
 #include "screens/SideScreen.h"
+#include "screens/WebLinks.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ void SettingsScene::ResetDB() {
 void SettingsScene::UnlockLevels() {
     // A result row with no time and no medal counts the level as completed; the store keeps
     // the better counts already there, so earned medals stay.
-    const int last = kUnlockedAdventures * kLevelsPerAdventure;
+    const int last = levelpaths::lastLevelOf(kUnlockedAdventures);
     for (int level = 1; level <= last; ++level) GameData.Database->SetLevelData(level, 0, 0, 0, 0, 0);
     openURL(kSocialPage);
     switchToScene(WorldMenuScene::scene());

@@ -30,7 +30,6 @@ public:
     static constexpr const char* kUnlockNo = "event_message_unlock_no";
     // Levels opened by the unlock: the first two adventures of 30 levels each.
     static constexpr int kUnlockedAdventures = 2;
-    static constexpr int kLevelsPerAdventure = 30;
 
     static SettingsScene* create();
     static engine::Scene* scene();

@@ -105,9 +105,38 @@ TEST_F(Files, DefaultRootComesFromTheEnvironmentThenBesideTheExecutable) {
     unsetenv("BRAMBLESHOT_ASSETS");
     fu.resetAssetRoot();
     std::string exeDir = std::filesystem::read_symlink("/proc/self/exe").parent_path().string();
-    EXPECT_EQ(fu.assetRoot(), exeDir + "/assets");
+    EXPECT_EQ(fu.assetRoot(), FileUtils::findAssetRoot("", nullptr, exeDir));
 
     if (saved) setenv("BRAMBLESHOT_ASSETS", keep.c_str(), 1);
+}
+
+// The engine and the host's start-up check share this rule, so the check reads the folder
+// the game loads from; the build tree keeps its programs one folder below assets/.
+TEST_F(Files, AssetRootIsChosenThenEnvironmentThenBesideTheProgramThenInTheBuildTree) {
+    TempDir tree;
+    const std::string build = tree.path();
+    std::filesystem::create_directories(build + "/host");
+    std::filesystem::create_directories(build + "/assets");
+    std::filesystem::create_directories(build + "/installed/assets");
+    std::filesystem::create_directories(build + "/bare/bin");
+    const std::string env = build + "/env";
+    struct Case {
+        const char* what;
+        std::string chosen;
+        const char* environment;
+        std::string programDir;
+        std::string root;
+    } cases[] = {
+        {"--assets wins", build + "/x/../chosen/", build.c_str(), build + "/host", build + "/chosen"},
+        {"then the environment", "", env.c_str(), build + "/host", env},
+        {"an empty environment is unset", "", "", build + "/installed", build + "/installed/assets"},
+        {"assets/ beside the program", "", nullptr, build + "/installed", build + "/installed/assets"},
+        {"the build tree's, one folder up", "", nullptr, build + "/host", build + "/assets"},
+        {"neither: the one beside the program", "", nullptr, build + "/bare/bin", build + "/bare/bin/assets"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileUtils::findAssetRoot(c.chosen, c.environment, c.programDir), c.root) << c.what;
+    }
 }
 
 }  // namespace

@@ -250,6 +250,7 @@ struct ArrowCase {
     bool inView;
     engine::Color3B color;
     float scaleX;
+    bool pointsDown = false;  // the picture points up; turned over for an enemy below
 };
 
 class TrackEnemy : public CharacterTest, public ::testing::WithParamInterface<ArrowCase> {};
@@ -272,6 +273,7 @@ TEST_P(TrackEnemy, Table) {
         EXPECT_EQ(bird->meter->color(), c.color);
         EXPECT_NEAR(bird->meter->scaleX(), c.scaleX, 1e-5);
         EXPECT_FLOAT_EQ(bird->meter->position().x, 300);
+        EXPECT_EQ(bird->meter->isFlipY(), c.pointsDown);
     }
 }
 
@@ -279,16 +281,29 @@ INSTANTIATE_TEST_SUITE_P(
     Positions, TrackEnemy,
     ::testing::Values(
         // below: 2 × halfH, far colour, scale 160 / 320 × 1.5
-        ArrowCase{320, false, 180, false, {230, 240, 0}, 0.75f},
+        ArrowCase{320, false, 180, false, {230, 240, 0}, 0.75f, true},
         // below and near: 1.5 × halfH, near colour, scale capped at 1
-        ArrowCase{240, false, 180, false, {240, 150, 0}, 1.0f},
-        ArrowCase{320, true, 180, false, {204, 0, 27}, 0.75f},
+        ArrowCase{240, false, 180, false, {240, 150, 0}, 1.0f, true},
+        ArrowCase{320, true, 180, false, {204, 0, 27}, 0.75f, true},
         // 4 × halfH below: too far for an arrow
         ArrowCase{640, false, 0, false, {}, 0},
         // within half a screen: no arrow, in view
         ArrowCase{100, false, 0, true, {}, 0}, ArrowCase{-100, false, 0, true, {}, 0},
         // above: halfH + 16 < -dy < 3.5 halfH + 16
         ArrowCase{-400, false, 180, false, {230, 240, 0}, 0.6f}));
+
+TEST_F(CharacterTest, ArrowTurnsToPointAtTheEnemyAboveOrBelow) {
+    GameData.LevelHeight = 4000;
+    Creature* bird = addCreature();
+    bird->meter = engine::Sprite::create("arrow.png");
+    level->addChild(bird->meter, 98);
+    const float sy = 1000;
+    for (const float dy : {320.0f, -400.0f, 320.0f}) {
+        bird->setPosition(300, sy - dy - bird->size.height / 2);
+        bird->trackEnemy(b2Vec2(10, sy / 32));
+        EXPECT_EQ(bird->meter->isFlipY(), dy > 0) << "enemy " << dy << " px below";
+    }
+}
 
 TEST_F(CharacterTest, ArrowBelowSitsAtTheBottomEdgeClampedToTheLevel) {
     Creature* bird = addCreature();

@@ -11,6 +11,7 @@
 #include "entities/BeeSprite.h"
 #include "entities/Bird.h"
 #include "entities/Egg.h"
+#include "entities/EntityBodies.h"
 #include "entities/HiveSprite.h"
 #include "entities/NestSprite.h"
 #include "entities/Spider.h"

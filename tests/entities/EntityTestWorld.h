@@ -11,6 +11,7 @@
 #include "engine/Director.h"
 #include "engine/Scene.h"
 #include "engine/String.h"
+#include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"

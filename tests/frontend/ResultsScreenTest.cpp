@@ -6,6 +6,7 @@
 #include "frontend/SlidingMenuGrid.h"
 #include "frontend/WorldMenuScene.h"
 #include "level/LevelScene.h"
+#include "state/LevelPaths.h"
 #include "tests/frontend/FrontendTestSupport.h"
 
 using frontend_test::FrontendTest;
@@ -90,7 +91,7 @@ TEST_F(ResultsScreenTest, TitleNamesTheLevelWithinItsAdventure) {
     struct Case {
         int level, shown;
     } cases[] = {{1, 1}, {30, 30}, {31, 1}, {75, 15}, {90, 30}, {121, 1}, {180, 30}, {181, 151}, {0, 0}};
-    for (const Case& c : cases) EXPECT_EQ(LevelCompletedScene::levelInAdventure(c.level), c.shown) << c.level;
+    for (const Case& c : cases) EXPECT_EQ(levelpaths::shownNumber(c.level).level, c.shown) << c.level;
 
     GameData.CurrentWorld = 3;
     GameData.CurrentLevel = 75;

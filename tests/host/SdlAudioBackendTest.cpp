@@ -1,6 +1,7 @@
 // The SDL2_mixer back end on SDL's dummy audio driver (no sound card needed).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -68,7 +69,18 @@ void writeMp3(const fs::path& path, const std::vector<int16_t>& mono, int rate) 
 }
 #endif
 
-void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+// SDL plays on its own thread in real time, which the clock seam does not drive: a test
+// waits for what it expects, polling, up to a bound generous enough for a loaded machine.
+// True when `done` came true within `bound`.
+template <typename Done>
+bool waitFor(Done done, std::chrono::milliseconds bound = std::chrono::seconds(20)) {
+    const auto end = std::chrono::steady_clock::now() + bound;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
 
 class SdlAudioBackendTest : public ::testing::Test {
 protected:
@@ -139,24 +151,29 @@ TEST_F(SdlAudioBackendTest, ABrokenOrMissingFileIsLoggedAndNothingPlays) {
 TEST_F(SdlAudioBackendTest, MusicLoopsAndPauseKeepsThePosition) {
     const std::string& file = mp3_.empty() ? wav_ : mp3_;
     backend_->playMusic("track", file, true);
-    sleepMs(150);
+    ASSERT_TRUE(waitFor([&] { return backend_->musicPosition() > 0.05; })) << "the track never got going";
     backend_->pauseMusic();
     EXPECT_FALSE(backend_->isMusicPlaying());
     EXPECT_TRUE(backend_->isMusicPaused());
     const double paused = backend_->musicPosition();
     EXPECT_GT(paused, 0.0);
-    sleepMs(120);
-    EXPECT_DOUBLE_EQ(backend_->musicPosition(), paused);
+    EXPECT_FALSE(waitFor([&] { return backend_->musicPosition() != paused; }, std::chrono::milliseconds(120)))
+        << "a paused track moved on";
     backend_->resumeMusic();
     EXPECT_TRUE(backend_->isMusicPlaying());
     EXPECT_GE(backend_->musicPosition(), paused);
-    // Past the end of the track a looping one goes on.
-    sleepMs(600);
+    // Past the end of the track a looping one starts again from the beginning, still playing.
+    double furthest = paused;
+    const bool wrapped = waitFor([&] {
+        const double now = backend_->musicPosition();
+        furthest = std::max(furthest, now);
+        return now + 0.05 < furthest;
+    });
+    EXPECT_TRUE(wrapped) << "the looping track never came round again";
     EXPECT_TRUE(backend_->isMusicPlaying());
 
     backend_->playMusic("track", file, false);
-    sleepMs(800);
-    EXPECT_FALSE(backend_->isMusicPlaying()) << "a track without loop ends";
+    EXPECT_TRUE(waitFor([&] { return !backend_->isMusicPlaying(); })) << "a track without loop ends";
 
     backend_->stopMusic();
     backend_->resumeMusic();
@@ -196,8 +213,7 @@ TEST_F(SdlAudioBackendTest, EffectsPlayOnTheirOwnChannelWithTheirGainUntilStoppe
     backend_->clearCache();
     backend_->playEffect(100, "tone", wav_, false, 1, 0, 1);
     EXPECT_TRUE(backend_->isEffectPlaying(100));
-    sleepMs(700);
-    EXPECT_FALSE(backend_->isEffectPlaying(100));
+    EXPECT_TRUE(waitFor([&] { return !backend_->isEffectPlaying(100); })) << "the short effect never ended";
 }
 
 TEST_F(SdlAudioBackendTest, APitchedEffectIsAResampledCopyCachedPerFileAndPitch) {

@@ -48,7 +48,7 @@ if(JNI_FOUND AND TARGET brambleshot_jni AND Java_JAVAC_EXECUTABLE)
   bs_flags(test_jni)
   # One process: a Java VM can be created only once per process.
   add_test(NAME host_jni COMMAND test_jni)
-  set_tests_properties(host_jni PROPERTIES ENVIRONMENT
+  set_tests_properties(host_jni PROPERTIES TIMEOUT 120 ENVIRONMENT
     "ASAN_OPTIONS=handle_segv=0:allow_user_segv_handler=1:detect_leaks=0;SDL_AUDIODRIVER=dummy")
 endif()
 
@@ -79,20 +79,21 @@ if(TARGET brambleshot)
       COMMAND sh -c "${HOST_SHOT_CHECK}" sh ${HOST_RUNS}/scripted.png "480 x 320"
         ${HOST_PROGRAM} --headless --size 480x320 --script ${CMAKE_CURRENT_LIST_DIR}/data/run.script
         --screenshot ${HOST_RUNS}/scripted.png --user-dir ${HOST_RUNS}/user-script)
-    set_tests_properties(host_headless_screenshot host_headless_script PROPERTIES ENVIRONMENT "CI=1")
+    set_tests_properties(host_headless_screenshot host_headless_script PROPERTIES ENVIRONMENT "CI=1" TIMEOUT 120)
     # One line of figures per frame after a header naming them, ten figures a line; draw
     # calls in some, and, once the script has opened a level, its physics step.
     add_test(NAME host_headless_stats
       COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\" && rm -f \"$2\" && \"$1\" --headless --size 480x320 --script \"$4\" --stats \"$2\" --user-dir \"$3\" && test $(wc -l < \"$2\") -gt 60 && head -1 \"$2\" | grep -q '^frame frame_ms update_ms physics_ms draw_ms present_ms quads culled draw_calls texture_binds$' && awk 'NR > 1 && (NF != 10 || $7 < 0 || $9 < 0) { bad = 1 } NR > 1 && $9 > 0 { drew = 1 } NR > 1 && $4 > 0 { stepped = 1 } END { exit bad || !drew || !stepped }' \"$2\""
         sh ${HOST_PROGRAM} ${HOST_RUNS}/stats.txt ${HOST_RUNS}/user-stats ${CMAKE_CURRENT_LIST_DIR}/data/open_level.script)
-    set_tests_properties(host_headless_stats PROPERTIES ENVIRONMENT "CI=1")
+    set_tests_properties(host_headless_stats PROPERTIES ENVIRONMENT "CI=1" TIMEOUT 120)
   endif()
   # Without a display and without --headless: one line, and a failure status.
   add_test(NAME host_without_display
     COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\"; env -u DISPLAY -u WAYLAND_DISPLAY \"$1\" 2>\"$2\"; status=$?; test $status -ne 0 && test $(wc -l < \"$2\") -eq 1"
       sh ${HOST_PROGRAM} ${HOST_RUNS}/no-display.txt)
+  set_tests_properties(host_without_display PROPERTIES TIMEOUT 60)
   add_test(NAME host_help COMMAND ${HOST_PROGRAM} --help)
-  set_tests_properties(host_help PROPERTIES PASS_REGULAR_EXPRESSION "--script FILE")
+  set_tests_properties(host_help PROPERTIES PASS_REGULAR_EXPRESSION "--script FILE" TIMEOUT 60)
 endif()
 
 # ---- a new player's way through the menus to a won first level, by scripted touches ----
@@ -103,7 +104,7 @@ if(TARGET brambleshot AND BRAMBLESHOT_SQLITE3)
   add_test(NAME host_plays_to_a_won_first_level
     COMMAND sh -c "rm -rf \"$1\" && mkdir -p \"$1\" && \"$2\" --headless --size 480x320 --user-dir \"$1/\" --script \"$3\" --screenshot \"$1/results.png\" && test \"$(\"$4\" \"$1/brambleshot.db\" 'SELECT enemies_killed FROM level WHERE id = 1')\" = 1"
       sh ${PLAY_RUN} $<TARGET_FILE:brambleshot> ${CMAKE_CURRENT_LIST_DIR}/data/play_level1.script ${BRAMBLESHOT_SQLITE3})
-  set_tests_properties(host_plays_to_a_won_first_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;CI=1")
+  set_tests_properties(host_plays_to_a_won_first_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;CI=1" TIMEOUT 300)
 endif()
 
 # ---- the screen gallery: every screen at each window size, and what a player would notice ----

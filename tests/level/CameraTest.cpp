@@ -1,5 +1,6 @@
 // The level layer's camera: following the squirrel inside the level, the hills' parallax,
 // zoom requests with their limits and snapping, the pull-back and the HUD buttons' scale.
+#include "level/LevelHudTags.h"
 #include "tests/level/SquirrelTestSupport.h"
 
 using engine::Vec2;
@@ -148,8 +149,8 @@ TEST_F(CameraTest, FrameStepFollowsTheSquirrel) {
 }
 
 TEST_F(CameraTest, HudButtonsFollowTheZoom) {
-    engine::Node* pause = hud(987);
-    engine::Node* shield = hud(1005);
+    engine::Node* pause = hud(kTagPauseSprite);
+    engine::Node* shield = hud(kTagShieldSprite);
     ASSERT_NE(pause, nullptr);
     ASSERT_NE(shield, nullptr);
     level_->setScale(1);
@@ -163,7 +164,7 @@ TEST_F(CameraTest, HudButtonsFollowTheZoom) {
     EXPECT_FLOAT_EQ(shield->scale(), 0.8f * 0.725f);
     EXPECT_FLOAT_EQ(pause->position().y, pause->boundingBox().size.height / 2);
     EXPECT_FLOAT_EQ(shield->position().y, shield->boundingBox().size.height / 2 + 2);
-    if (engine::Node* menu = hud(1001)) {
+    if (engine::Node* menu = hud(kTagPauseMenu)) {
         EXPECT_FLOAT_EQ(menu->position().y, pause->position().y);
     }
 }

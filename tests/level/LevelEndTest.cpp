@@ -9,6 +9,7 @@
 #include "engine/Transition.h"
 #include "entities/Bird.h"
 #include "entities/HiveSprite.h"
+#include "level/LevelHudTags.h"
 #include "screens/AwardScene.h"
 #include "tests/level/LevelTestSupport.h"
 
@@ -92,10 +93,10 @@ TEST_F(LevelEndTest, WinningStoresTheResultOnce) {
 
     // Taps on the pause, map and shield buttons and more frames change nothing stored.
     GameData.Score = 999;
-    tapHud(1001);
-    tapHud(1002);
-    tapHud(993);
-    tapHud(993);
+    tapHud(kTagPauseMenu);
+    tapHud(kTagMapMenu);
+    tapHud(kTagShieldMenu);
+    tapHud(kTagShieldMenu);
     step(5);
     EXPECT_TRUE(level->paused);
     EXPECT_EQ(storedVar("got_gold"), 1);

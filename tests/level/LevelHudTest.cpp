@@ -3,6 +3,7 @@
 #include "engine/Sprite.h"
 #include "engine/SystemLabel.h"
 #include "engine/Texture.h"
+#include "level/LevelHudTags.h"
 #include "tests/level/LevelTestSupport.h"
 
 namespace level_test {
@@ -56,13 +57,13 @@ TEST_F(LevelHudTest, CounterTexts) {
         GameData.EnemiesKilled = c.killed;
         GameData.EnemyCount = c.enemies;
         level->updateDisplayInfo();
-        EXPECT_EQ(text(hud(724)), std::to_string(c.score));
-        EXPECT_EQ(text(hud(720)), std::to_string(c.acorns));
-        EXPECT_EQ(text(hud(721)), string_format("%d/3", c.health));
-        EXPECT_EQ(text(hud(723)), string_format("%d/%d", c.keysFound, c.keysTotal));
-        EXPECT_EQ(text(hud(301)), string_format("%d/%d", c.killed, c.enemies));
-        EXPECT_EQ(text(hud(989)), c.throws);
-        EXPECT_FLOAT_EQ(hud(985)->scaleX(), c.bubbleScale);
+        EXPECT_EQ(text(hud(kTagHudScore)), std::to_string(c.score));
+        EXPECT_EQ(text(hud(kTagHudAcorns)), std::to_string(c.acorns));
+        EXPECT_EQ(text(hud(kTagHudHealth)), string_format("%d/3", c.health));
+        EXPECT_EQ(text(hud(kTagHudKeys)), string_format("%d/%d", c.keysFound, c.keysTotal));
+        EXPECT_EQ(text(hud(kTagHudEnemies)), string_format("%d/%d", c.killed, c.enemies));
+        EXPECT_EQ(text(hud(kTagThrowsLabel)), c.throws);
+        EXPECT_FLOAT_EQ(hud(kTagThrowsBubble)->scaleX(), c.bubbleScale);
     }
 }
 
@@ -95,15 +96,15 @@ TEST_F(LevelHudTest, StartValuesAndShieldKind) {
         startLevelText(levelXml(""));
         EXPECT_EQ(GameData.ShieldType, c.kind);
         EXPECT_EQ(GameData.Weapon, eWeaponSingle);
-        auto* shield = dynamic_cast<engine::Sprite*>(hud(1005));
+        auto* shield = dynamic_cast<engine::Sprite*>(hud(kTagShieldSprite));
         ASSERT_NE(shield, nullptr);
         EXPECT_NE(shield->texture()->name().find(c.picture), std::string::npos);
-        EXPECT_TRUE(hud(990)->isVisible());
-        EXPECT_FALSE(hud(991)->isVisible());
-        EXPECT_FALSE(hud(992)->isVisible());
-        EXPECT_FALSE(hud(1003)->isVisible());
-        EXPECT_EQ(text(hud(996)), "100");
-        EXPECT_FLOAT_EQ(hud(997)->scaleX(), 1.45f);
+        EXPECT_TRUE(hud(kTagWeapon1)->isVisible());
+        EXPECT_FALSE(hud(kTagWeapon2)->isVisible());
+        EXPECT_FALSE(hud(kTagWeapon3)->isVisible());
+        EXPECT_FALSE(hud(kTagResumeMenu)->isVisible());
+        EXPECT_EQ(text(hud(kTagShieldCount)), "100");
+        EXPECT_FLOAT_EQ(hud(kTagShieldBubble)->scaleX(), 1.45f);
         level_ = nullptr;
         engine::Director::instance().reset();
     }
@@ -111,16 +112,18 @@ TEST_F(LevelHudTest, StartValuesAndShieldKind) {
 
 TEST_F(LevelHudTest, WeaponCycles) {
     LevelScene* level = playableLevel();
-    const std::pair<int, int> cycle[] = {{eWeaponDouble, 991}, {eWeaponBomb, 992}, {eWeaponSingle, 990}};
+    const std::pair<int, int> cycle[] = {
+        {eWeaponDouble, kTagWeapon2}, {eWeaponBomb, kTagWeapon3}, {eWeaponSingle, kTagWeapon1}};
     for (auto [weapon, shown] : cycle) {
         level->onWeapon(nullptr);
         EXPECT_EQ(GameData.Weapon, weapon);
-        for (int tag : {990, 991, 992}) EXPECT_EQ(hud(tag)->isVisible(), tag == shown) << tag;
+        for (int tag : {kTagWeapon1, kTagWeapon2, kTagWeapon3})
+            EXPECT_EQ(hud(tag)->isVisible(), tag == shown) << tag;
     }
     GameData.Weapon = 777;
     level->toggleWeapon();
     EXPECT_EQ(GameData.Weapon, 777);
-    EXPECT_TRUE(hud(990)->isVisible());
+    EXPECT_TRUE(hud(kTagWeapon1)->isVisible());
 }
 
 TEST_F(LevelHudTest, PulsesEndAtNormalSize) {
@@ -131,13 +134,14 @@ TEST_F(LevelHudTest, PulsesEndAtNormalSize) {
     level->flashKey();
     level->flashEnemy();
     headless().runFor(0.3f);
-    for (int tag : {851, 852, 853, 854}) EXPECT_NE(hud(tag)->scaleX(), 1.0f) << tag;
+    for (int tag : {kTagHeart, kTagAcornIcon, kTagKeyIcon, kTagEnemyIcon})
+        EXPECT_NE(hud(tag)->scaleX(), 1.0f) << tag;
     // Two pulses of 0.5 s and the return: the acorn is back after 1.125 s, the key after 2.125 s.
     headless().runFor(1.2f - 0.3f);
-    EXPECT_FLOAT_EQ(hud(852)->scaleX(), 1.0f);
-    EXPECT_GT(hud(853)->numberOfRunningActions(), 0u);
+    EXPECT_FLOAT_EQ(hud(kTagAcornIcon)->scaleX(), 1.0f);
+    EXPECT_GT(hud(kTagKeyIcon)->numberOfRunningActions(), 0u);
     headless().runFor(1.1f);
-    for (int tag : {851, 852, 853, 854}) {
+    for (int tag : {kTagHeart, kTagAcornIcon, kTagKeyIcon, kTagEnemyIcon}) {
         EXPECT_FLOAT_EQ(hud(tag)->scaleX(), 1.0f) << tag;
         EXPECT_EQ(hud(tag)->numberOfRunningActions(), 0u) << tag;
     }
@@ -146,7 +150,7 @@ TEST_F(LevelHudTest, PulsesEndAtNormalSize) {
 TEST_F(LevelHudTest, ShieldButtonArmsThenSpends) {
     GameData.Database->SetVarAsInt("shields", 2);
     LevelScene* level = playableLevel();
-    engine::Node* glow = hud(994);
+    engine::Node* glow = hud(kTagShieldGlow);
     ASSERT_NE(glow, nullptr);
     level->onUseShield(nullptr);
     EXPECT_TRUE(level->shieldArmed);
@@ -156,7 +160,7 @@ TEST_F(LevelHudTest, ShieldButtonArmsThenSpends) {
     EXPECT_FALSE(level->shieldArmed);
     EXPECT_EQ(glow->opacity(), 0);
     EXPECT_EQ(storedVar("shields"), 1);
-    EXPECT_EQ(text(hud(996)), "1");
+    EXPECT_EQ(text(hud(kTagShieldCount)), "1");
 }
 
 TEST_F(LevelHudTest, ShieldButtonRefusals) {
@@ -190,7 +194,7 @@ TEST_F(LevelHudTest, ShieldCountBubbleWidth) {
         level->onUseShield(nullptr);
         level->onUseShield(nullptr);
         EXPECT_EQ(storedVar("shields"), n - 1);
-        EXPECT_FLOAT_EQ(hud(997)->scaleX(), scale);
+        EXPECT_FLOAT_EQ(hud(kTagShieldBubble)->scaleX(), scale);
         level_ = nullptr;
         engine::Director::instance().reset();
     }
@@ -206,16 +210,32 @@ TEST_F(LevelHudTest, LayoutOnAPhone) {
         bool visible;
     };
     const Node nodes[] = {
-        {1001, 458, 22, 62, true}, {987, 458, 26, 61, true},  {1002, 402, 22, 62, true},
-        {986, 402, 26, 61, true},  {1003, 458, 22, 62, false}, {984, 458, 26, 61, false},
-        {982, 240, 320 / 1.75f, 61, false}, {990, 24, 20, 61, true}, {991, 24, 20, 61, false},
-        {992, 24, 20, 61, false},  {1004, 24, 20, 62, true},  {985, 24 + 0.7f * 25, 11, 61, true},
-        {993, 80, 20, 60, true},   {1005, 80, 20, 61, true},  {994, 80, 20, 62, true},
-        {997, 80 + 0.7f * 15, 11, 61, true},
-        {722, 15, 315, 61, true},  {724, 85, 315, 61, true},  {851, 160, 305, 61, true},
-        {721, 175, 315, 61, true}, {852, 230, 305, 61, true}, {720, 245, 315, 61, true},
-        {853, 300, 305, 61, true}, {723, 325, 315, 61, true}, {854, 395, 305, 61, true},
-        {301, 410, 315, 61, true},
+        {kTagPauseMenu, 458, 22, 62, true},
+        {kTagPauseSprite, 458, 26, 61, true},
+        {kTagMapMenu, 402, 22, 62, true},
+        {kTagMapSprite, 402, 26, 61, true},
+        {kTagResumeMenu, 458, 22, 62, false},
+        {kTagResumeSprite, 458, 26, 61, false},
+        {kTagMapModeLabel, 240, 320 / 1.75f, 61, false},
+        {kTagWeapon1, 24, 20, 61, true},
+        {kTagWeapon2, 24, 20, 61, false},
+        {kTagWeapon3, 24, 20, 61, false},
+        {kTagWeaponMenu, 24, 20, 62, true},
+        {kTagThrowsBubble, 24 + 0.7f * 25, 11, 61, true},
+        {kTagShieldMenu, 80, 20, 60, true},
+        {kTagShieldSprite, 80, 20, 61, true},
+        {kTagShieldGlow, 80, 20, 62, true},
+        {kTagShieldBubble, 80 + 0.7f * 15, 11, 61, true},
+        {kTagHudLevel, 15, 315, 61, true},
+        {kTagHudScore, 85, 315, 61, true},
+        {kTagHeart, 160, 305, 61, true},
+        {kTagHudHealth, 175, 315, 61, true},
+        {kTagAcornIcon, 230, 305, 61, true},
+        {kTagHudAcorns, 245, 315, 61, true},
+        {kTagKeyIcon, 300, 305, 61, true},
+        {kTagHudKeys, 325, 315, 61, true},
+        {kTagEnemyIcon, 395, 305, 61, true},
+        {kTagHudEnemies, 410, 315, 61, true},
     };
     for (const Node& n : nodes) {
         SCOPED_TRACE(n.tag);
@@ -230,15 +250,16 @@ TEST_F(LevelHudTest, LayoutOnAPhone) {
         EXPECT_EQ(node->isVisible(), n.visible);
     }
     // The buttons' menus are invisible touch areas over their pictures.
-    for (int tag : {1001, 1002, 1003, 1004, 993}) EXPECT_EQ(hud(tag)->opacity(), 0) << tag;
-    EXPECT_EQ(hud(987)->opacity(), 200);
-    EXPECT_EQ(hud(990)->opacity(), 180);
-    EXPECT_EQ(hud(994)->opacity(), 0);
-    EXPECT_FLOAT_EQ(hud(1005)->scaleX(), 0.8f);
-    EXPECT_FLOAT_EQ(hud(994)->scaleX(), 0.7f);
+    for (int tag : {kTagPauseMenu, kTagMapMenu, kTagResumeMenu, kTagWeaponMenu, kTagShieldMenu})
+        EXPECT_EQ(hud(tag)->opacity(), 0) << tag;
+    EXPECT_EQ(hud(kTagPauseSprite)->opacity(), 200);
+    EXPECT_EQ(hud(kTagWeapon1)->opacity(), 180);
+    EXPECT_EQ(hud(kTagShieldGlow)->opacity(), 0);
+    EXPECT_FLOAT_EQ(hud(kTagShieldSprite)->scaleX(), 0.8f);
+    EXPECT_FLOAT_EQ(hud(kTagShieldGlow)->scaleX(), 0.7f);
     // The pause item's touch area is 2.2 picture widths wide.
-    EXPECT_FLOAT_EQ(hud(1001)->children().at(0)->contentSize().width, 66);
-    for (int tag : {722, 724, 721, 720, 723, 301}) {
+    EXPECT_FLOAT_EQ(hud(kTagPauseMenu)->children().at(0)->contentSize().width, 66);
+    for (int tag : {kTagHudLevel, kTagHudScore, kTagHudHealth, kTagHudAcorns, kTagHudKeys, kTagHudEnemies}) {
         EXPECT_FLOAT_EQ(hud(tag)->anchorPoint().x, 0) << tag;
         EXPECT_FLOAT_EQ(hud(tag)->anchorPoint().y, 1) << tag;
     }

@@ -6,6 +6,7 @@
 #include "engine/Transition.h"
 #include "entities/Acorn.h"
 #include "entities/MyContactListener.h"
+#include "level/LevelHudTags.h"
 #include "tests/level/LevelTestSupport.h"
 
 namespace level_test {
@@ -250,7 +251,7 @@ TEST_F(LevelPlayLoopTest, NoEnemiesPulsesTheEnemyCounterInTheFirstFrame) {
     EXPECT_FALSE(level->enemyFlashDone);
     step(1);
     EXPECT_TRUE(level->enemyFlashDone);
-    engine::Node* icon = hud(854);
+    engine::Node* icon = hud(kTagEnemyIcon);
     ASSERT_NE(icon, nullptr);
     EXPECT_GT(icon->numberOfRunningActions(), 0u);
 }

@@ -5,6 +5,7 @@
 #include "engine/Sprite.h"
 #include "entities/EntityTypes.h"
 #include "entities/MyContactListener.h"
+#include "level/LevelHudTags.h"
 #include "tests/level/LevelTestSupport.h"
 
 namespace level_test {
@@ -202,7 +203,7 @@ TEST_F(LevelReaderTest, LevelLabelNumbers) {
         SCOPED_TRACE(number);
         LevelScene* level = startLevelText(levelXml("", number), string_format("Adventures/3/level%d", number));
         ASSERT_NE(level, nullptr);
-        auto* label = dynamic_cast<engine::BitmapLabel*>(hud(722));
+        auto* label = dynamic_cast<engine::BitmapLabel*>(hud(kTagHudLevel));
         ASSERT_NE(label, nullptr);
         EXPECT_EQ(label->string(), text);
         level_ = nullptr;

@@ -2,6 +2,7 @@
 // edges, what freezes, and leaving back to the stored zoom.
 #include "engine/Actions.h"
 #include "engine/Touch.h"
+#include "level/LevelHudTags.h"
 #include "tests/level/PlayExtrasTestSupport.h"
 
 namespace level_test {
@@ -34,20 +35,22 @@ TEST_F(MapModeTest, EnteringHalvesTheViewAndHoldsThePlay) {
     EXPECT_FLOAT_EQ(level->scale(), 0.5f);
     EXPECT_EQ(level->position(), Vec2(-400, -150));
 
-    for (int tag : {986, 1002, 987, 1001, 990, 1004, 993, 1005, 724, 720, 721, 722, 723, 301, 989, 851, 852, 853,
-                    854, 996, 997, 985})
+    for (int tag : {kTagMapSprite, kTagMapMenu, kTagPauseSprite, kTagPauseMenu, kTagWeapon1, kTagWeaponMenu,
+                    kTagShieldMenu, kTagShieldSprite, kTagHudScore, kTagHudAcorns, kTagHudHealth,
+                    kTagHudLevel, kTagHudKeys, kTagHudEnemies, kTagThrowsLabel, kTagHeart, kTagAcornIcon,
+                    kTagKeyIcon, kTagEnemyIcon, kTagShieldCount, kTagShieldBubble, kTagThrowsBubble})
         EXPECT_FALSE(shown(tag)) << tag;
-    EXPECT_TRUE(shown(984));
-    EXPECT_TRUE(shown(1003));
-    ASSERT_TRUE(shown(982));
-    EXPECT_EQ(hud(982)->opacity(), 120);
+    EXPECT_TRUE(shown(kTagResumeSprite));
+    EXPECT_TRUE(shown(kTagResumeMenu));
+    ASSERT_TRUE(shown(kTagMapModeLabel));
+    EXPECT_EQ(hud(kTagMapModeLabel)->opacity(), 120);
 
     const double clock = level->elapsed;
     step(60);
     EXPECT_EQ(level->elapsed, clock);
-    EXPECT_GT(hud(982)->opacity(), 0);
+    EXPECT_GT(hud(kTagMapModeLabel)->opacity(), 0);
     step(61);
-    EXPECT_EQ(hud(982)->opacity(), 0);
+    EXPECT_EQ(hud(kTagMapModeLabel)->opacity(), 0);
 }
 
 TEST_F(MapModeTest, EnteringKeepsTheLevelsEdgesInView) {
@@ -145,7 +148,7 @@ TEST_F(MapModeTest, LeavingRestoresTheStoredZoomAndTheHud) {
     LevelScene* level = wideLevel();
     GameData.Weapon = eWeaponDouble;
     level->toggleMap();
-    hud(991)->setVisible(false);
+    hud(kTagWeapon2)->setVisible(false);
     GameData.Database->SetVarAsFloat("scale", 0.8f);
     level->squirrel->walkRequested = true;
     level->squirrel->walking = true;
@@ -159,15 +162,17 @@ TEST_F(MapModeTest, LeavingRestoresTheStoredZoomAndTheHud) {
     EXPECT_FLOAT_EQ(level->nearHillsLayer->scale(), 0.8f);
     EXPECT_FALSE(level->squirrel->walkRequested);
     EXPECT_FALSE(level->squirrel->walking);
-    EXPECT_FALSE(shown(984));
-    EXPECT_FALSE(shown(1003));
+    EXPECT_FALSE(shown(kTagResumeSprite));
+    EXPECT_FALSE(shown(kTagResumeMenu));
     // Left before its fade ended: the title stops and goes.
-    EXPECT_FALSE(shown(982));
-    EXPECT_EQ(hud(982)->numberOfRunningActions(), 0u);
-    EXPECT_TRUE(shown(991));
-    EXPECT_FALSE(shown(990));
-    for (int tag : {986, 1002, 987, 1001, 1004, 993, 1005, 996, 997, 724, 720, 721, 722, 723, 301, 989, 985, 851,
-                    852, 853, 854})
+    EXPECT_FALSE(shown(kTagMapModeLabel));
+    EXPECT_EQ(hud(kTagMapModeLabel)->numberOfRunningActions(), 0u);
+    EXPECT_TRUE(shown(kTagWeapon2));
+    EXPECT_FALSE(shown(kTagWeapon1));
+    for (int tag : {kTagMapSprite, kTagMapMenu, kTagPauseSprite, kTagPauseMenu, kTagWeaponMenu,
+                    kTagShieldMenu, kTagShieldSprite, kTagShieldCount, kTagShieldBubble, kTagHudScore,
+                    kTagHudAcorns, kTagHudHealth, kTagHudLevel, kTagHudKeys, kTagHudEnemies, kTagThrowsLabel,
+                    kTagThrowsBubble, kTagHeart, kTagAcornIcon, kTagKeyIcon, kTagEnemyIcon})
         EXPECT_TRUE(shown(tag)) << tag;
 
     const double clock = level->elapsed;
@@ -179,7 +184,7 @@ TEST_F(MapModeTest, BackKeyOnTheMapLeavesTheLevel) {
     LevelScene* level = wideLevel();
     level->toggleMap();
     headless().backKey();
-    EXPECT_EQ(hud(1000), nullptr);
+    EXPECT_EQ(hud(kTagDimmer), nullptr);
     EXPECT_NE(headless().director().pendingScene(), nullptr);
 }
 

@@ -4,6 +4,7 @@
 #include "engine/Layer.h"
 #include "engine/Menu.h"
 #include "frontend/MenuScene.h"
+#include "level/LevelHudTags.h"
 #include "tests/level/PlayExtrasTestSupport.h"
 
 namespace level_test {
@@ -13,9 +14,13 @@ using engine::TouchPhase;
 
 class PauseMenuTest : public PlayExtrasTest {
 protected:
-    static constexpr int kHudButtons[] = {986, 1002, 987, 1001, 1004, 990, 993, 1005, 996, 997, 985, 989};
-    static constexpr int kSliderNodes[] = {701, 702, 703, 704, 705, 706, 707, 708,
-                                           709, 710, 711, 712, 713, 714, 715, 716};
+    static constexpr int kHudButtons[] = {kTagMapSprite, kTagMapMenu, kTagPauseSprite, kTagPauseMenu,
+                                          kTagWeaponMenu, kTagWeapon1, kTagShieldMenu, kTagShieldSprite,
+                                          kTagShieldCount, kTagShieldBubble, kTagThrowsBubble, kTagThrowsLabel};
+    static constexpr int kSliderNodes[] = {kTagZoomValue, kTagZoomCaption, kTagZoomFrame, kTagZoomBar,
+                                           kTagZoomKnob, kTagMusicFrame, kTagMusicBar, kTagMusicKnob,
+                                           kTagSoundFrame, kTagSoundBar, kTagSoundKnob, kTagMusicCaption,
+                                           kTagSoundCaption, kTagMusicValue, kTagSoundValue, kTagPinchMenu};
 
     void tapPauseButton() { headless().tap(458, 22); }
     // The pause row's first item, "resume.png" (three 30-point items, 50 apart, centred at 240).
@@ -35,7 +40,7 @@ TEST_F(PauseMenuTest, OpeningStopsTheLevelAndShowsTheMenu) {
     tapPauseButton();
     ASSERT_TRUE(level->paused);
     EXPECT_TRUE(headless().director().isPaused());
-    auto* dimmer = dynamic_cast<engine::ColorLayer*>(hud(1000));
+    auto* dimmer = dynamic_cast<engine::ColorLayer*>(hud(kTagDimmer));
     ASSERT_NE(dimmer, nullptr);
     EXPECT_EQ(dimmer->zOrder(), 1000);
     EXPECT_EQ(dimmer->opacity(), 230);
@@ -43,8 +48,8 @@ TEST_F(PauseMenuTest, OpeningStopsTheLevelAndShowsTheMenu) {
     EXPECT_FLOAT_EQ(dimmer->contentSize().height, GameData.LevelHeight);
     for (int tag : kHudButtons) EXPECT_FALSE(shown(tag)) << tag;
     for (int tag : kSliderNodes) EXPECT_TRUE(shown(tag)) << tag;
-    EXPECT_TRUE(shown(999));
-    EXPECT_EQ(hud(999)->zOrder(), 1001);
+    EXPECT_TRUE(shown(kTagPauseRow));
+    EXPECT_EQ(hud(kTagPauseRow)->zOrder(), 1001);
     EXPECT_FALSE(music.isMusicPlaying());
     EXPECT_TRUE(music.backend().isMusicPaused());
 
@@ -55,8 +60,8 @@ TEST_F(PauseMenuTest, OpeningStopsTheLevelAndShowsTheMenu) {
     tapResume();
     EXPECT_FALSE(level->paused);
     EXPECT_FALSE(headless().director().isPaused());
-    EXPECT_EQ(hud(1000), nullptr);
-    EXPECT_FALSE(shown(999));
+    EXPECT_EQ(hud(kTagDimmer), nullptr);
+    EXPECT_FALSE(shown(kTagPauseRow));
     for (int tag : kSliderNodes) EXPECT_FALSE(shown(tag)) << tag;
     for (int tag : kHudButtons) EXPECT_TRUE(shown(tag)) << tag;
     EXPECT_TRUE(music.isMusicPlaying());
@@ -72,7 +77,7 @@ TEST_F(PauseMenuTest, ClosingStoresZoomAndVolumes) {
     EXPECT_EQ(storedFloat("music_volume"), -1);
 
     level->togglePause();
-    EXPECT_EQ(text(701), "80%");
+    EXPECT_EQ(text(kTagZoomValue), "80%");
     level->togglePause();
     EXPECT_FLOAT_EQ(storedFloat("scale"), 0.8f);
     EXPECT_FLOAT_EQ(storedFloat("music_volume"), 0.5f);
@@ -87,15 +92,16 @@ TEST_F(PauseMenuTest, ClosingStoresZoomAndVolumes) {
 }
 
 TEST_F(PauseMenuTest, ClosingShowsThePictureOfTheWeaponChosenBefore) {
-    const std::pair<int, int> cases[] = {{eWeaponSingle, 990}, {eWeaponDouble, 991}, {eWeaponBomb, 992}, {777, -1}};
+    const std::pair<int, int> cases[] = {
+        {eWeaponSingle, kTagWeapon1}, {eWeaponDouble, kTagWeapon2}, {eWeaponBomb, kTagWeapon3}, {777, -1}};
     LevelScene* level = playable();
     for (auto [weapon, picture] : cases) {
         SCOPED_TRACE(weapon);
         GameData.Weapon = weapon;
         level->togglePause();
         level->togglePause();
-        for (int tag : {990, 991, 992}) EXPECT_EQ(shown(tag), tag == picture) << tag;
-        for (int tag : {990, 991, 992}) hud(tag)->setVisible(false);
+        for (int tag : {kTagWeapon1, kTagWeapon2, kTagWeapon3}) EXPECT_EQ(shown(tag), tag == picture) << tag;
+        for (int tag : {kTagWeapon1, kTagWeapon2, kTagWeapon3}) hud(tag)->setVisible(false);
     }
 }
 
@@ -103,7 +109,7 @@ TEST_F(PauseMenuTest, BackKeyOpensTheMenuThenLeavesForTheLevelMenu) {
     LevelScene* level = playable();
     headless().backKey();
     ASSERT_TRUE(level->paused);
-    ASSERT_NE(hud(1000), nullptr);
+    ASSERT_NE(hud(kTagDimmer), nullptr);
 
     headless().backKey();
     EXPECT_FALSE(headless().director().isPaused());
@@ -148,7 +154,7 @@ TEST_F(PauseMenuTest, AfterTheEndThePauseButtonDoesNothingAndTheBackKeyLeaves) {
     level->onPause(nullptr);
     level->togglePause();
     EXPECT_TRUE(level->paused);
-    EXPECT_EQ(hud(1000), nullptr);
+    EXPECT_EQ(hud(kTagDimmer), nullptr);
     EXPECT_FALSE(headless().director().isPaused());
 
     headless().backKey();
@@ -198,8 +204,9 @@ TEST_F(PauseMenuTest, PinchZoomSwitchTogglesAndStoresEachTap) {
     EXPECT_EQ(storedBool("pinch_zoom"), 0);
 
     level->togglePause();
-    EXPECT_FALSE(hud(716)->isVisible());
-    for (engine::Node* child : hud(716)->childByTag(717)->children()) EXPECT_FALSE(child->isVisible());
+    EXPECT_FALSE(hud(kTagPinchMenu)->isVisible());
+    for (engine::Node* child : hud(kTagPinchMenu)->childByTag(kTagPinchItem)->children())
+        EXPECT_FALSE(child->isVisible());
 }
 
 TEST_F(PauseMenuTest, SwitchShowsTheStoredStateAtBuild) {

@@ -47,20 +47,20 @@ TEST_F(SliderRuleTest, ZoomValueOverTouchPositions) {
     for (const DragCase& c : cases) {
         SCOPED_TRACE(testing::Message() << c.x << "," << c.y);
         level->setScale(0.9f);
-        const float knobX = hud(705)->position().x;
-        const std::string label = text(701);
+        const float knobX = hud(kTagZoomKnob)->position().x;
+        const std::string label = text(kTagZoomValue);
         drag(c.x, c.y);
         if (!c.moves) {
             EXPECT_FLOAT_EQ(level->scale(), 0.9f);
-            EXPECT_EQ(hud(705)->position().x, knobX);
-            EXPECT_EQ(text(701), label);
+            EXPECT_EQ(hud(kTagZoomKnob)->position().x, knobX);
+            EXPECT_EQ(text(kTagZoomValue), label);
             continue;
         }
         EXPECT_NEAR(level->scale(), c.value, 1e-5);
-        EXPECT_EQ(hud(705)->position().x, c.x);
-        EXPECT_FLOAT_EQ(hud(705)->position().y, 210);
+        EXPECT_EQ(hud(kTagZoomKnob)->position().x, c.x);
+        EXPECT_FLOAT_EQ(hud(kTagZoomKnob)->position().y, 210);
         if (c.label) {
-            EXPECT_EQ(text(701), c.label);
+            EXPECT_EQ(text(kTagZoomValue), c.label);
         }
     }
 }
@@ -72,7 +72,7 @@ TEST_F(SliderRuleTest, ZoomRunsFromHalfOnTallWindows) {
     // Centre (768, 434), hit rectangle 180 wide from x 678.
     drag(678, 434);
     EXPECT_FLOAT_EQ(level->scale(), 0.5f);
-    EXPECT_EQ(text(701), "50%");
+    EXPECT_EQ(text(kTagZoomValue), "50%");
     drag(768, 434);
     EXPECT_FLOAT_EQ(level->scale(), 0.75f);
 }
@@ -121,12 +121,12 @@ TEST_F(SliderRuleTest, KnobsStartAtTheStoredValues) {
     GameData.MusicVolume = 0.25f;
     GameData.SoundFxVolume = 1.0f;
     playable();
-    EXPECT_NEAR(hud(705)->position().x, 270 + 0.5f * 180, 1e-3);
-    EXPECT_NEAR(hud(708)->position().x, 30 + 0.25f * 180, 1e-3);
-    EXPECT_NEAR(hud(711)->position().x, 30 + 180, 1e-3);
-    EXPECT_EQ(text(701), "85%");
-    EXPECT_EQ(text(714), "2");
-    EXPECT_EQ(text(715), "10");
+    EXPECT_NEAR(hud(kTagZoomKnob)->position().x, 270 + 0.5f * 180, 1e-3);
+    EXPECT_NEAR(hud(kTagMusicKnob)->position().x, 30 + 0.25f * 180, 1e-3);
+    EXPECT_NEAR(hud(kTagSoundKnob)->position().x, 30 + 180, 1e-3);
+    EXPECT_EQ(text(kTagZoomValue), "85%");
+    EXPECT_EQ(text(kTagMusicValue), "2");
+    EXPECT_EQ(text(kTagSoundValue), "10");
     for (int tag = 701; tag <= 715; ++tag) {
         EXPECT_FALSE(shown(tag)) << tag;
         EXPECT_EQ(hud(tag)->zOrder(), 1001) << tag;
@@ -137,8 +137,8 @@ TEST_F(SliderRuleTest, OpeningPlacesTheZoomKnobAtTheCurrentScale) {
     LevelScene* level = playable();
     level->setScale(0.775f);
     level->togglePause();
-    EXPECT_NEAR(hud(705)->position().x, 270 + 0.25f * 180, 1e-3);
-    EXPECT_EQ(text(701), "77%");
+    EXPECT_NEAR(hud(kTagZoomKnob)->position().x, 270 + 0.25f * 180, 1e-3);
+    EXPECT_EQ(text(kTagZoomValue), "77%");
 }
 
 TEST_F(SliderRuleTest, MusicSliderSwitchesMusicOnAndPlaysIt) {

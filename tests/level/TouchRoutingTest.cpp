@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/Layer.h"
+#include "level/LevelHudTags.h"
 #include "tests/level/SquirrelTestSupport.h"
 
 using engine::TouchPhase;
@@ -160,7 +161,7 @@ TEST_F(TouchRoutingTest, InstructionBlocksEveryTouchAndKeepsTheShieldArmed) {
 
 TEST_F(TouchRoutingTest, AnyTouchDisarmsTheShield) {
     ready();
-    engine::Node* glow = hud(994);
+    engine::Node* glow = hud(kTagShieldGlow);
     ASSERT_NE(glow, nullptr);
     glow->setOpacity(255);
     level_->shieldArmed = true;
@@ -168,7 +169,7 @@ TEST_F(TouchRoutingTest, AnyTouchDisarmsTheShield) {
     headless().tap(5, 300);
     EXPECT_FALSE(level_->shieldArmed);
     EXPECT_EQ(glow->opacity(), 0);
-    if (engine::Node* label = glow->childByTag(995)) {
+    if (engine::Node* label = glow->childByTag(kTagShieldUseLabel)) {
         EXPECT_EQ(label->opacity(), 0);
     }
 }

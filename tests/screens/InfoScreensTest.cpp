@@ -5,8 +5,8 @@
 #include "frontend/WorldMenuScene.h"
 #include "screens/CreditsScene.h"
 #include "screens/DisclaimersScene.h"
-#include "screens/GameLinks.h"
 #include "screens/InstructionScene.h"
+#include "screens/WebLinks.h"
 #include "tests/screens/ScreensTestSupport.h"
 
 using frontend_test::labelTexts;

@@ -8,6 +8,7 @@
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/String.h"
+#include "entities/SquirrelSupport.h"
 #include "tests/support/TempDir.h"
 
 #include <cairo.h>
@@ -168,12 +169,12 @@ const Size kPictures[] = {
     {"Cloud3.png", 120, 60}, {"Cloud4.png", 120, 60}, {"star.png", 16, 16}, {"moon.png", 44, 44},
     {"eyes_half_blink.png", 17, 10}, {"eyes_full_blink.png", 17, 10}, {"eyes_dead.png", 17, 10},
     {"splat.png", 64, 32}, {"shield_ring.png", 96, 96}, {"acorn_shield_ring.png", 96, 96},
-    {"purple_shield_ring.png", 96, 96}, {"target_ring.png", 80, 110}, {"target_ring_red.png", 80, 110},
+    {"purple_shield_ring.png", 96, 96}, {"target_ring.png", 124, 154}, {"target_ring_red.png", 124, 154},
     {"target_arrow.png", 12, 12}, {"acorn.png", 14, 17}, {"key.png", 24, 14}, {"gold glow.png", 64, 64},
     {"lock.png", 20, 24}, {"zap.png", 40, 40}, {"pop.png", 48, 48}, {"bam.png", 44, 34}, {"pow.png", 44, 40},
     {"sparkle.png", 24, 24}, {"hand.png", 40, 48},
     {"mad_eyes.png", 22, 12}, {"bird_half_blink.png", 22, 12}, {"bird_full_blink.png", 22, 12},
-    {"bird_dead_eyes.png", 22, 12}, {"enemy_meter.png", 48, 4}, {"bird_egg.png", 10, 12},
+    {"bird_dead_eyes.png", 22, 12}, {"enemy_meter.png", 40, 4}, {"bird_egg.png", 10, 12},
     {"small_spider_egg.png", 8, 9}, {"spider_egg.png", 22, 26}, {"red_spider_egg.png", 22, 26},
     {"green_spider_egg.png", 22, 26}, {"tan_spider_egg.png", 22, 26}, {"spider_egg_hatched.png", 22, 26},
     {"red_spider_egg_hatched.png", 22, 26}, {"green_spider_egg_hatched.png", 22, 26},
@@ -186,7 +187,7 @@ const Size kPictures[] = {
     {"acorn_shield_powerup_glow.png", 50, 50}, {"electric_powerup_glow.png", 50, 50},
     {"super_electric_powerup_glow.png", 50, 50}, {"heart.png", 20, 18}, {"enemyCnt.png", 20, 20},
     {"menu.png", 36, 36}, {"reload.png", 36, 36}, {"slider.png", 160, 10}, {"eOrbCenter.png", 18, 18},
-    {"Default.png", 480, 320}, {"world_bg.png", 250, 165}, {"rewardSign.png", 400, 220}, {"wood plank.png", 220, 20},
+    {"Default.png", 480, 360}, {"world_bg.png", 250, 165}, {"rewardSign.png", 400, 220}, {"wood plank.png", 220, 20},
     {"acorn_icon.png", 50, 50}, {"acorn_gold.png", 50, 50}, {"acorn_silver.png", 50, 50}, {"acorn_bronze.png", 50, 50},
     {"acorn_selected_icon.png", 50, 50}, {"acorn_icon_grey.png", 50, 50}, {"backArrow.png", 36, 36},
     {"backArrowDisabled.png", 36, 36}, {"nextArrow.png", 36, 36}, {"nextArrowDisabled.png", 36, 36},
@@ -549,8 +550,19 @@ TEST_F(ArtTest, ShapesTheGameMeasures)
 {
     for (int b = 0; b < 3; ++b) {
         const double f = kBands[b].f;
-        // The hand's fingertip is its top-left pixel.
-        EXPECT_GT(decode(bandFile(b, "hand.png")).alpha(0, 0), 128) << kBands[b].folder;
+        // The hand is whole (no solid pixel on an edge: a shape cut by it would be solid there,
+        // one touching it is only partly covered) and its fingertip, the touch point, lies at
+        // the top-left corner.
+        const Pixels hand = decode(bandFile(b, "hand.png"));
+        double tip = 1e9;
+        for (int y = 0; y < hand.h; ++y)
+            for (int x = 0; x < hand.w; ++x) {
+                const bool edge = x == 0 || y == 0 || x == hand.w - 1 || y == hand.h - 1;
+                EXPECT_FALSE(edge && hand.alpha(x, y) >= 250) << "hand cut at " << x << "," << y << " " << kBands[b].folder;
+                if (hand.alpha(x, y) >= 128)
+                    tip = std::min(tip, std::hypot(x + 0.5, y + 0.5) / f);
+            }
+        EXPECT_LE(tip, 3.0) << kBands[b].folder;
         // Aim rings: hollow ring in the top square, pointer down below it.
         for (const char* ring : {"target_ring.png", "target_ring_red.png"}) {
             const Pixels r = decode(bandFile(b, ring));
@@ -586,6 +598,51 @@ TEST_F(ArtTest, ShapesTheGameMeasures)
             if (s.alpha(x, s.h / 2) > 0)
                 first = x;
         EXPECT_LE(first, static_cast<int>(2 * f) + 1);
+    }
+}
+
+// Red means armed: the red ring shows beyond the aim radius (the aim factor times the ring
+// picture's width on the window), and a release nearer than the throw minimum cancels the
+// throw. Computed as the game does, in window px, for a window of each band.
+TEST_F(ArtTest, RedAimRingShowsOnlyWhereAReleaseThrows)
+{
+    struct Window {
+        int band;
+        float w, h;
+    };
+    const Window windows[] = {{0, 480, 320}, {1, 960, 640}, {1, 1024, 768}, {2, 2048, 1536}};
+    for (const Window& win : windows) {
+        const float scale = std::min(win.w / 480, win.h / 320);
+        const float csf = static_cast<float>(kBands[win.band].f) / scale; // file px per window px
+        const int ringPx = pngSize(bandFile(win.band, "target_ring.png")).first;
+        // The red ring is drawn at the size of the radius it marks.
+        EXPECT_EQ(pngSize(bandFile(win.band, "target_ring_red.png")).first, ringPx) << kBands[win.band].folder;
+        const float ringWidth = ringPx / csf;
+        for (const float k : {squirrel_support::kAimFactor, squirrel_support::kAimFactorAfterThrow})
+            EXPECT_GE(k * ringWidth, squirrel_support::kThrowMinPoints * scale)
+                << kBands[win.band].folder << " at " << win.w << " x " << win.h << ", aim factor " << k;
+    }
+}
+
+// The large board serves the title, results, settings and achievement rows: a cut-out would
+// be an empty hole on all but one of them, so its wood is solid from rim to rim.
+TEST_F(ArtTest, SignBoardHasNoHoles)
+{
+    for (int b = 0; b < 3; ++b) {
+        const double f = kBands[b].f;
+        const Pixels p = decode(bandFile(b, "rewardSign.png"));
+        ASSERT_GT(p.w, 0);
+        const double top = art::kSignBoardTop, bottom = p.h / f - art::kSignBoardFoot; // the wood, pts
+        int holes = 0;
+        for (int y = 0; y < p.h; ++y)
+            for (int x = 0; x < p.w; ++x) {
+                const double xp = (x + 0.5) / f, yp = (y + 0.5) / f;
+                // Clear of the outline and the rounded corners.
+                const bool wood = (yp > top + 2 && yp < bottom - 2 && xp > 16 && xp < p.w / f - 16) ||
+                                  (yp > top + 16 && yp < bottom - 16 && xp > 2 && xp < p.w / f - 2);
+                holes += wood && p.alpha(x, y) < 255;
+            }
+        EXPECT_EQ(holes, 0) << kBands[b].folder;
     }
 }
 

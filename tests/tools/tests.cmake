@@ -16,11 +16,12 @@ if(TARGET test_tools)
     ${CMAKE_SOURCE_DIR}/tools/checker/LevelRules.cpp
     ${CMAKE_SOURCE_DIR}/tools/gen/content_Util.cpp
     ${BS_BOT_SOURCES})
-  # The picture tests call the art generator's drawing code directly.
+  # The picture tests (ArtTest) call the art generator's drawing code directly, and let go
+  # of cairo's font caches through fontconfig.
   file(GLOB BS_ART_SOURCES CONFIGURE_DEPENDS
     ${CMAKE_SOURCE_DIR}/tools/gen/Art*.cpp ${CMAKE_SOURCE_DIR}/tools/gen/art_*.cpp)
   if(BS_ART_SOURCES)
-    pkg_check_modules(BS_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo)
+    pkg_check_modules(BS_TEST_CAIRO REQUIRED IMPORTED_TARGET cairo fontconfig)
     target_sources(test_tools PRIVATE ${BS_ART_SOURCES})
     target_link_libraries(test_tools PRIVATE PkgConfig::BS_TEST_CAIRO)
   endif()
@@ -36,6 +37,7 @@ if(TARGET level_check)
     COMMAND level_check --assets ${BS_ASSETS_DIR} ${BS_ASSETS_DIR}/Adventures)
   add_test(NAME level_check_accepts_good_fixture
     COMMAND level_check --assets ${BS_ASSETS_DIR} ${BS_LEVEL_FIXTURES}/good/level7.xml)
+  set_tests_properties(level_check_generated_levels level_check_accepts_good_fixture PROPERTIES TIMEOUT 60)
 
   # fixture folder | the fault the checker must name (grep pattern) | extra arguments, comma-separated
   set(BS_BROKEN_LEVELS
@@ -65,15 +67,6 @@ if(TARGET level_check)
     add_test(NAME level_check_rejects_${name}
       COMMAND sh -c "out=$(\"$0\" \"$@\"); rc=$?; printf '%s\\n' \"$out\"; [ $rc -eq 1 ] && printf '%s\\n' \"$out\" | grep -q -- \"$BS_FAULT\""
               $<TARGET_FILE:level_check> ${extra} ${BS_LEVEL_FIXTURES}/${name}/level7.xml)
-    set_tests_properties(level_check_rejects_${name} PROPERTIES ENVIRONMENT "BS_FAULT=${fault}")
+    set_tests_properties(level_check_rejects_${name} PROPERTIES ENVIRONMENT "BS_FAULT=${fault}" TIMEOUT 60)
   endforeach()
-endif()
-
-# Pictures: the art half of the generator is called directly by ArtTest (cairo).
-pkg_check_modules(TEST_CAIRO REQUIRED IMPORTED_TARGET cairo fontconfig)
-file(GLOB TEST_ART_SOURCES CONFIGURE_DEPENDS
-  ${CMAKE_SOURCE_DIR}/tools/gen/Art.cpp ${CMAKE_SOURCE_DIR}/tools/gen/art_*.cpp)
-if(TARGET test_tools)
-  target_sources(test_tools PRIVATE ${TEST_ART_SOURCES})
-  target_link_libraries(test_tools PRIVATE PkgConfig::TEST_CAIRO)
 endif()

@@ -1,5 +1,7 @@
 #include "tools/checker/LevelRules.h"
 
+#include "state/LevelPaths.h"
+
 #include <libxml/xmlreader.h>
 
 #include <algorithm>
@@ -139,7 +141,7 @@ int expectedNext(int number)
 {
     if (number == 0)
         return 1;
-    if (number % 30 == 0 && number >= 30 && number <= 180)
+    if (levelpaths::endsAdventure(number))
         return -1;
     return number + 1;
 }

@@ -135,14 +135,15 @@ inline constexpr double kHillShadeHeight = 160;
 // of world 3 (hills 7-12) stands lowest, 20 window px up; the others stand about 30 pts up.
 inline double hillPlinth(int k) { return (k >= 7 && k <= 12) ? 64 : 36; }
 void drawHill(cairo_t* cr, double w, double h, Rgb c, std::uint32_t seed, double plinth);
-// The large board "rewardSign.png" (400 x 220 pts, y down): its top edge, and the round
-// cut-out in its upper right corner where the title screen's sun stands.
-inline constexpr double kSignBoardTop = 14;
-inline constexpr double kSignSunCutX = 362, kSignSunCutY = 34, kSignSunCutR = 30;
+// The large board "rewardSign.png" (400 x 220 pts, y down): the top edge of its wood, and the
+// gap between the wood's bottom edge and the picture's.
+inline constexpr double kSignBoardTop = 14, kSignBoardFoot = 5;
 void drawTrunkPiece(cairo_t* cr, double w, double h);
 void drawCloud(cairo_t* cr, double w, double h, std::uint32_t seed);
 void drawSun(cairo_t* cr, double w, double h);
 void drawGroundStrip(cairo_t* cr, double w, double h);
+// The same soil and grass with the grass top grassTop pts above the bottom, seamless over w.
+void drawGround(cairo_t* cr, double w, double h, double grassTop);
 void drawLockPicture(cairo_t* cr, double w, double h, bool open); // padlock in a w x h box
 
 } // namespace art

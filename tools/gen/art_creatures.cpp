@@ -509,11 +509,16 @@ void addCreaturePictures(std::vector<Picture>& out)
     out.push_back({"bird_half_blink.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Half); }});
     out.push_back({"bird_full_blink.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Full); }});
     out.push_back({"bird_dead_eyes.png", 22, 12, [](cairo_t* cr, double, double) { birdOverlay(cr, Lids::Dead); }});
-    // The off-screen enemy marker: a long bold bar with pointed ends, 4 pts high to fit the
-    // band at the window's edge (the game stretches it to 6), wide enough to catch the eye.
-    out.push_back({"enemy_meter.png", 48, 4, [](cairo_t* cr, double w, double h) {
-                       polygon(cr, {0.3, h / 2, h, 0.3, w - h, 0.3, w - 0.3, h / 2, w - h, h - 0.3, h, h - 0.3});
-                       flatOutlined(cr, kWhite, rgb(200, 200, 200), 0.6);
+    // The off-screen enemy marker: three arrowheads pointing up, 4 pts high to fit the band at
+    // the window's edge (the game stretches it to 6 and turns it upside down for an enemy below).
+    out.push_back({"enemy_meter.png", 40, 4, [](cairo_t* cr, double w, double h) {
+                       const double head = 12, gap = (w - 3 * head) / 2;
+                       for (int i = 0; i < 3; ++i) {
+                           const double x = i * (head + gap);
+                           polygon(cr, {x + 0.4, h - 0.3, x + head / 2, 0.3, x + head - 0.4, h - 0.3,
+                                        x + head / 2, h - 1.3});
+                           flatOutlined(cr, kWhite, rgb(200, 200, 200), 0.5);
+                       }
                    }});
     out.push_back({"bird_egg.png", 10, 12, [](cairo_t* cr, double w, double h) {
                        drawEgg(cr, w, h, kBirdEgg, kBirdEggSpots, 0xB1u);

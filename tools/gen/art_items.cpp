@@ -76,44 +76,32 @@ void drawHand(cairo_t* cr, double w, double h)
     (void)w;
     (void)h;
     const Rgb skin = rgb(255, 220, 182);
-    // Sleeve cuff at the bottom right.
+    // Drawn along the index finger, from the centre of its round tip toward the wrist; the tip
+    // sits against the top-left corner (the touch point) and the cuff ends inside the picture.
+    const double tipR = 4;
     cairo_save(cr);
-    cairo_translate(cr, 32, 42);
-    cairo_rotate(cr, -0.75);
-    roundRect(cr, -10, -4, 20, 10, 2);
-    cairo_restore(cr);
+    cairo_translate(cr, tipR + 0.8, tipR + 0.8);
+    cairo_rotate(cr, std::atan2(20.0, 17.0));
+    roundRect(cr, 33, -8.5, 8, 19, 2);
     paint(cr, rgb(90, 150, 220), 1.0);
-    const double a = std::atan2(20.0, 17.0); // the finger's direction, from the tip down-right
-    // Index finger reaching the top-left corner: its tip is the touch point.
-    cairo_save(cr);
-    cairo_translate(cr, 2.8, 2.8);
-    cairo_rotate(cr, a);
-    roundRect(cr, -4, -4, 33, 8, 4);
-    cairo_restore(cr);
+    roundRect(cr, -tipR, -tipR, 28, 2 * tipR, tipR);
     paint(cr, skin, 1.0);
-    // Fist along the finger, with the curled fingers below and the thumb across.
-    cairo_save(cr);
-    cairo_translate(cr, 24, 29);
-    cairo_rotate(cr, a);
-    roundRect(cr, -11, -10, 22, 20, 8);
-    cairo_restore(cr);
+    // Fist behind the finger, curled fingers along its lower side, the thumb across it.
+    roundRect(cr, 12, -8, 22, 19, 8);
     paint(cr, skin, 1.0);
     for (int i = 0; i < 3; ++i) {
-        cairo_save(cr);
-        cairo_translate(cr, 15.5 + i * 4.6, 35.5 - i * 0.6);
-        cairo_rotate(cr, a);
-        roundRect(cr, -3.4, -2.4, 6.8, 4.8, 2.4);
-        cairo_restore(cr);
+        roundRect(cr, 14.5 + i * 5.6, 7.4, 6.2, 5, 2.5);
         paint(cr, darker(skin, 0.96), 0.8);
     }
     cairo_save(cr);
-    cairo_translate(cr, 19.5, 28.5);
-    cairo_rotate(cr, a - 1.2);
+    cairo_translate(cr, 23, 0.5);
+    cairo_rotate(cr, -0.9);
     roundRect(cr, -7, -2.8, 14, 5.6, 2.8);
     cairo_restore(cr);
     paint(cr, skin, 0.9);
-    ellipse(cr, 3.3, 3.6, 1.5, 1.1);
+    ellipse(cr, -0.6, -1.6, 1.6, 1.1);
     fill(cr, withAlpha(kWhite, 0.7));
+    cairo_restore(cr);
 }
 
 void drawLock(cairo_t* cr, double w, double h, bool open)
@@ -281,10 +269,13 @@ void addItemPictures(std::vector<Picture>& out)
                            cairo_restore(cr);
                        }
                    }});
-    out.push_back({"target_ring.png", 80, 110, [](cairo_t* cr, double w, double h) {
+    // The ring's width sets the aim radius (half of it, three quarters right after a throw)
+    // beyond which the red ring shows: 124 pts keeps that past the 60-pt throw minimum in every
+    // band, where the width is rounded to whole pixels.
+    out.push_back({"target_ring.png", 124, 154, [](cairo_t* cr, double w, double h) {
                        drawTargetRing(cr, w, h, rgb(255, 255, 255));
                    }});
-    out.push_back({"target_ring_red.png", 80, 110, [](cairo_t* cr, double w, double h) {
+    out.push_back({"target_ring_red.png", 124, 154, [](cairo_t* cr, double w, double h) {
                        drawTargetRing(cr, w, h, rgb(236, 56, 44));
                    }});
     out.push_back({"target_arrow.png", 12, 12, [](cairo_t* cr, double w, double h) {

@@ -261,67 +261,46 @@ void drawBoard(cairo_t* cr, double w, double h, int planks, std::uint32_t seed)
 
 // The large board: title sign, results and settings board, achievement rows. Its top stays
 // 14 pts below the picture's top, so a title centred 8 pts above the picture clears the
-// frame; two round cut-outs in its edges leave room on the title screen for the sun (upper
-// right) and for the squirrel peeking out on the left. A bramble runs along the bottom.
+// frame; its bottom rim stands low enough that the settings' lowest labels ("Kiip Off",
+// "Change Squirrel", their shadows 2 pts lower) stay on the planks above it. The board is
+// whole: a cut-out for the title's sun or squirrel would be an empty hole on every other
+// screen. A bramble runs along the bottom rim.
 void drawSignBoard(cairo_t* cr, double w, double h)
 {
-    const double top = kSignBoardTop, bottom = h - 16;
-    cairo_push_group(cr);
+    const double top = kSignBoardTop, bottom = h - kSignBoardFoot;
     cairo_save(cr);
     cairo_translate(cr, 0, top);
     drawBoard(cr, w, bottom - top, 4, 0x5167u);
     cairo_restore(cr);
-    const double border = 7;
-    struct Cut {
-        double x, y, r;
-    };
-    const Cut cuts[2] = {{kSignSunCutX, kSignSunCutY, kSignSunCutR}, {0, 80, 30}};
-    cairo_rectangle(cr, 0, top, w, bottom - top);
-    cairo_clip(cr);
-    for (const Cut& c : cuts) {
-        circle(cr, c.x, c.y, c.r + border / 2);
-        stroke(cr, darker(kWood, 0.62), border);
-        circle(cr, c.x, c.y, c.r + border);
-        stroke(cr, darker(kWood, 0.31), 1.6);
-    }
-    cairo_reset_clip(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    for (const Cut& c : cuts) {
-        circle(cr, c.x, c.y, c.r);
-        cairo_fill(cr);
-    }
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    // Bramble: a thorny cane along the bottom frame, its leaves and berries hanging below the
-    // board (the picture's bottom strip), clear of every text the board carries.
+    // Bramble: a thorny cane on the bottom rim, its leaves and berries hanging over the rim's
+    // lower edge, below every text the board carries.
     Rng rng(0xB3A3u);
-    const double y = bottom - 3;
+    const double y = bottom - 4;
     cairo_move_to(cr, 24, y);
     for (int i = 1; i <= 10; ++i)
-        cairo_line_to(cr, 24 + (w - 48) * i / 10, y + ((i % 2) ? 2.5 : -1));
-    edgedLine(cr, rgb(60, 30, 40), 3.6, rgb(128, 54, 74), 2.0);
+        cairo_line_to(cr, 24 + (w - 48) * i / 10, y + ((i % 2) ? 1.5 : -0.5));
+    edgedLine(cr, rgb(60, 30, 40), 3.0, rgb(128, 54, 74), 1.6);
     for (int i = 0; i < 11; ++i) {
         const double x = 28 + (w - 56) * i / 10 + rng.uniform(-5, 5);
         const double tilt = rng.uniform(-0.5, 0.5);
         cairo_save(cr);
-        cairo_translate(cr, x, y + 6);
+        cairo_translate(cr, x, y + 3);
         cairo_rotate(cr, tilt);
-        ellipse(cr, 0, 0, 4.2, 7);
-        paint(cr, kLeaf, 0.9);
-        cairo_move_to(cr, 0, -6);
-        cairo_line_to(cr, 0, 6);
-        stroke(cr, darker(kLeaf, 0.6), 0.6);
+        ellipse(cr, 0, 0, 3, 4.6);
+        paint(cr, kLeaf, 0.8);
+        cairo_move_to(cr, 0, -4);
+        cairo_line_to(cr, 0, 4);
+        stroke(cr, darker(kLeaf, 0.6), 0.5);
         cairo_restore(cr);
         if (i % 2 == 1) {
-            const double bx = x + 7, by = y + 8;
-            const double dots[4][2] = {{0, 0}, {3.4, 0.4}, {1.6, 3}, {1.8, -2.8}};
+            const double bx = x + 6, by = y + 3;
+            const double dots[4][2] = {{0, 0}, {2.8, 0.3}, {1.3, 2.4}, {1.5, -2.3}};
             for (const auto& d : dots) {
-                circle(cr, bx + d[0], by + d[1], 2.3);
+                circle(cr, bx + d[0], by + d[1], 1.8);
                 paint(cr, rgb(88, 36, 110), 0.5);
             }
         }
     }
-    cairo_pop_group_to_source(cr);
-    cairo_paint(cr);
 }
 
 void drawPlank(cairo_t* cr, double w, double h)
@@ -426,6 +405,8 @@ void lightning(cairo_t* cr, double x, double y, double s, Rgb c)
     paint(cr, c, 0.9);
 }
 
+// The loading picture: a 480 x 320 scene centred in a picture 40 pts taller, so a 4:3 window
+// shows sky above and soil below it instead of the white behind the picture.
 void drawLoading(cairo_t* cr, double w, double h)
 {
     cairo_pattern_t* sky = cairo_pattern_create_linear(0, 0, 0, h);
@@ -435,47 +416,48 @@ void drawLoading(cairo_t* cr, double w, double h)
     cairo_set_source(cr, sky);
     cairo_paint(cr);
     cairo_pattern_destroy(sky);
+    const double top = (h - 320) / 2, grass = top + 320 - 44;
     cairo_save(cr);
-    cairo_translate(cr, 28, 20);
+    cairo_translate(cr, 28, top + 20);
     drawSun(cr, 72, 72);
     cairo_restore(cr);
     for (int i = 0; i < 2; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, i ? 300 : 140, i ? 40 : 70);
+        cairo_translate(cr, i ? 300 : 140, top + (i ? 40 : 70));
         drawCloud(cr, 120, 60, 0xC10Du + (i ? 4 : 2) * 31337u);
         cairo_restore(cr);
     }
+    // Hills without a plinth, their feet a little under the grass band.
     const Rgb hills[3] = {rgb(164, 206, 172), rgb(62, 138, 58), rgb(92, 150, 86)};
     for (int i = 0; i < 3; ++i) {
         cairo_save(cr);
-        cairo_translate(cr, -40 + i * 190, h - 44 - 130 + (i == 1 ? 20 : 0));
-        drawHill(cr, 280, 130, hills[i], 0xDEF0u + i, 36);
+        cairo_translate(cr, -40 + i * 190, grass + 4 - 130 + (i == 1 ? 20 : 0));
+        drawHill(cr, 280, 130, hills[i], 0xDEF0u + i, 0);
         cairo_restore(cr);
     }
-    // Tree on the right with a branch.
+    // Tree on the right, from above the picture's top into the ground.
     cairo_save(cr);
-    cairo_translate(cr, 380, -100);
+    cairo_translate(cr, 380, grass - 400 + 30);
     drawTrunkPiece(cr, 64, 400);
     cairo_restore(cr);
-    for (double gx = 0; gx < w; gx += 256) {
-        cairo_save(cr);
-        cairo_translate(cr, gx, h - 64);
-        drawGroundStrip(cr, 256, 64);
-        cairo_restore(cr);
-    }
+    // One strip over the whole width: tiles would leave a seam where their edges meet.
+    cairo_save(cr);
+    cairo_translate(cr, 0, grass - 20);
+    drawGround(cr, w, h - grass + 20, h - grass);
+    cairo_restore(cr);
     // The squirrel on the floor edge, feet 2 pts above its frame's bottom.
     cairo_save(cr);
-    cairo_translate(cr, 150, h - 44 - 38 * 2.2);
+    cairo_translate(cr, 150, grass - 38 * 2.2);
     cairo_scale(cr, 2.2, 2.2);
     drawSquirrel(cr, 0, 0);
     cairo_restore(cr);
     cairo_save(cr);
-    cairo_translate(cr, 300, h - 44 - 17 * 1.6);
+    cairo_translate(cr, 300, grass - 17 * 1.6);
     cairo_scale(cr, 1.6, 1.6);
     drawAcorn(cr, 14, 17, rgb(250, 200, 50), rgb(200, 150, 30));
     cairo_restore(cr);
-    text(cr, "Brambleshot", w / 2, h * 0.3, 52, rgb(255, 235, 145), rgb(70, 40, 10), 6);
-    text(cr, "Loading...", w / 2, h * 0.3 + 42, 18, kWhite, rgb(70, 40, 10), 3);
+    text(cr, "Brambleshot", w / 2, top + 320 * 0.3, 52, rgb(255, 235, 145), rgb(70, 40, 10), 6);
+    text(cr, "Loading...", w / 2, top + 320 * 0.3 + 42, 18, kWhite, rgb(70, 40, 10), 3);
 }
 
 } // namespace
@@ -588,7 +570,7 @@ void addUiPictures(std::vector<Picture>& out)
                    }});
 
     // Menus and side screens.
-    out.push_back({"Default.png", 480, 320, drawLoading});
+    out.push_back({"Default.png", 480, 360, drawLoading});
     out.push_back({"world_bg.png", 250, 165, [](cairo_t* cr, double w, double h) { drawBoard(cr, w, h, 3, 0xB0A4Du); }});
     out.push_back({"rewardSign.png", 400, 220, drawSignBoard});
     out.push_back({"wood plank.png", 220, 20, drawPlank});

@@ -26,7 +26,12 @@ void wrapX(double x, double period, F&& f)
 
 void drawGroundStrip(cairo_t* cr, double w, double h)
 {
-    const double top = h - 44; // the floor edge: grass top 44 pts above the bottom
+    drawGround(cr, w, h, 44); // the floor edge: grass top 44 pts above the bottom
+}
+
+void drawGround(cairo_t* cr, double w, double h, double grassTop)
+{
+    const double top = h - grassTop;
     Rng rng(0x6A0D11u);
     // Soil, opaque from the grass top down, darkening with depth.
     cairo_pattern_t* p = cairo_pattern_create_linear(0, top, 0, h);

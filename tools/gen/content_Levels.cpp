@@ -1,5 +1,6 @@
 #include "tools/gen/content_Levels.h"
 
+#include "state/LevelPaths.h"
 #include "tools/checker/LevelRules.h"
 #include "tools/gen/Art.h"
 #include "tools/gen/content_Routes.h"
@@ -438,8 +439,8 @@ bool farFromStart(const Builder& b, double x, double y)
 
 Built generatedLevel(int number, uint64_t seed)
 {
-    const int adventure = (number - 1) / 30 + 1;
-    const int index = (number - 1) % 30 + 1;
+    const int adventure = levelpaths::adventureOf(number);
+    const int index = levelpaths::numberInAdventure(number);
     const double d = (index - 1) / 29.0;
     Builder b(number, seed);
     Prng& r = b.rng();
@@ -692,8 +693,7 @@ Built generatedLevel(int number, uint64_t seed)
 
 std::string levelPath(int number)
 {
-    int adventure = number <= 0 ? 1 : (number - 1) / 30 + 1;
-    return "Adventures/" + std::to_string(adventure) + "/level" + std::to_string(number) + ".xml";
+    return levelpaths::fileName(levelpaths::adventureOf(number), number);
 }
 
 LevelFile levelFile(int number, uint64_t seed)
@@ -739,7 +739,7 @@ std::string levelXml(int number, uint64_t seed) { return levelFile(number, seed)
 int writeLevels(const OutputFolder& out, uint64_t seed, const OutputFolder* routes)
 {
     int errors = 0;
-    for (int n = 0; n <= 180; ++n) {
+    for (int n = 0; n <= levelpaths::kLastLevel; ++n) {
         LevelFile file = levelFile(n, seed);
         if (file.xml.empty()) {
             logLine("no valid layout for level " + std::to_string(n));

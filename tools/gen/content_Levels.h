@@ -18,7 +18,7 @@ LevelFile levelFile(int number, uint64_t seed);
 // The XML text of one level.
 std::string levelXml(int number, uint64_t seed);
 
-// "Adventures/%d/level%d.xml"
+// The level's file in the asset root (levelpaths::fileName).
 std::string levelPath(int number);
 
 // Writes all 181 levels, and their routes into `routes` when given. Returns the number of

@@ -1,5 +1,7 @@
 #include "tools/gen/content_Plists.h"
 
+#include "state/LevelPaths.h"
+
 #include <string>
 
 namespace content {
@@ -8,7 +10,7 @@ namespace {
 const char* const kHeader = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<dict>\n";
 const char* const kFooter = "</dict>\n</plist>\n";
 
-const char* const kAdventureNames[6] = {
+const char* const kAdventureNames[levelpaths::kAdventureCount] = {
     "Bluebird Hollow", "Red Feather Ridge", "Golden Canopy",
     "Spider Thicket", "Bumble Glade", "Emerald Woods",
 };
@@ -49,11 +51,11 @@ void keyInt(std::string& out, const std::string& indent, const std::string& key,
 std::string adventuresPlist()
 {
     std::string out = kHeader;
-    for (int a = 1; a <= 6; ++a) {
+    for (int a = 1; a <= levelpaths::kAdventureCount; ++a) {
         out += "  <key>" + std::to_string(a) + "</key>\n  <dict>\n";
         keyString(out, "    ", "Name", kAdventureNames[a - 1]);
-        keyInt(out, "    ", "Start", 30 * (a - 1) + 1);
-        keyInt(out, "    ", "End", 30 * a);
+        keyInt(out, "    ", "Start", levelpaths::firstLevelOf(a));
+        keyInt(out, "    ", "End", levelpaths::lastLevelOf(a));
         out += "  </dict>\n";
     }
     return out + kFooter;

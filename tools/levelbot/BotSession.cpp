@@ -15,6 +15,7 @@
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
+#include "state/LevelPaths.h"
 #include "state/SQLiteDatabase.h"
 
 namespace levelbot {
@@ -22,8 +23,6 @@ namespace levelbot {
 namespace {
 
 constexpr float kFrame = 1.0f / 60;
-
-int adventureOf(int number) { return number <= 0 ? 1 : (number - 1) / 30 + 1; }
 
 bool isFoeTag(int tag)
 {
@@ -84,12 +83,11 @@ bool BotSession::start(int number)
     GameData.LockSprite = nullptr;
     GameData.LevelEnding = false;
     GameData.Score = 0;
-    GameData.CurrentWorld = adventureOf(number);
+    GameData.CurrentWorld = levelpaths::adventureOf(number);
     GameData.CurrentLevel = number;
     GameData.NextLevel = number + 1;
     frames_ = 0;
-    const std::string path = "Adventures/" + std::to_string(adventureOf(number)) + "/level" + std::to_string(number);
-    engine::Scene* scene = LevelScene::scene(path);
+    engine::Scene* scene = LevelScene::scene(levelpaths::path(GameData.CurrentWorld, number));
     director.run(scene);
     level_ = dynamic_cast<LevelScene*>(scene->childByTag(1));
     counts_ = {};

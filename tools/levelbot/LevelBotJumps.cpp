@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "entities/Squirrel.h"
+#include "entities/SquirrelSupport.h"
 #include "tools/levelbot/LevelBotRules.h"
 
 namespace levelbot {
@@ -51,7 +52,9 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
     const Ledge& t = ledges_[to];
     const Point now = session_.centre();
     Squirrel* s = session_.squirrel();
-    const double aimRadius = s && s->aimRing ? 1.25 * 0.75 * s->aimRing->contentSize().width : 60;
+    // A touch-down this near the squirrel aims instead of jumping; jumpTo taps only once the
+    // larger radius of the half second after a throw is over.
+    const double aimRadius = s && s->aimRing ? 1.25 * squirrel_support::kAimFactor * s->aimRing->contentSize().width : 60;
     std::vector<double> takeoffs{now.x};
     const double near = clampTo((std::max(f.x1, t.x1) + std::min(f.x2, t.x2)) / 2, f.x1 + 20, f.x2 - 20);
     for (double dx = 0; dx <= 360; dx += 24)
@@ -189,6 +192,8 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
                 best = tap;
             }
         }
+    for (int i = 0; i < 60 && session_.squirrel() && session_.squirrel()->timeSinceThrow < 0.5f; ++i)
+        session_.step();
     const Point w = session_.toWindow(best);
     session_.touch(engine::TouchPhase::Began, w);
     session_.touch(engine::TouchPhase::Ended, w);

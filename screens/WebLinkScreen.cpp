@@ -1,4 +1,4 @@
-#include "screens/LinkList.h"
+#include "screens/WebLinkScreen.h"
 
 #include "engine/Array.h"
 #include "engine/BitmapLabel.h"
@@ -11,25 +11,28 @@
 #include "platform/MessageBox.h"
 #include "state/GameData.h"
 
-bool LinkScreen::initFrame(const char* title) {
+bool WebLinkScreen::init() {
     if (!Layer::init()) return false;
     startMenuMusic();
     skyLayers = addSkyBackdrop(this, 1);
     const engine::Size win = engine::Director::instance().windowSize();
-    addDropShadowTitle(this, title, eFontLarge, {win.width / 2, win.height - 28 * GameData.Scale}, 1);
+    addDropShadowTitle(this, page_.title, eFontLarge, {win.width / 2, win.height - 28 * GameData.Scale}, 1);
     addBackArrow(this, [this](engine::Ref* sender) { onBack(sender); });
+    addList();
     return true;
 }
 
-void LinkScreen::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }
+void WebLinkScreen::onBack(engine::Ref*) { switchToScene(WorldMenuScene::scene()); }
 
-void LinkScreen::addList(const std::vector<LinkEntry>& entries, const LineRises& rises,
-                         const engine::MenuItem::Callback& onEntry) {
+void WebLinkScreen::addList() {
+    const std::vector<LinkEntry>& entries = page_.entries;
+    const LineRises& rises = page_.rises;
     const float s = GameData.Scale;
     const float H = engine::Director::instance().windowSize().height;
     engine::Array* items = engine::Array::createWithCapacity(entries.size());
     for (size_t index = 0; index < entries.size(); ++index) {
-        engine::TextMenuItem* item = engine::TextMenuItem::create(" ", onEntry);
+        engine::TextMenuItem* item =
+            engine::TextMenuItem::create(" ", [this](engine::Ref* sender) { onEntry(sender); });
         if (!item) continue;
         item->setTag(static_cast<int>(index));
         item->setContentSize({700 * s, 60 * s});
@@ -50,7 +53,8 @@ void LinkScreen::addList(const std::vector<LinkEntry>& entries, const LineRises&
     if (entryGrid) addChild(entryGrid, 0);
 }
 
-void LinkScreen::openEntry(const engine::Ref* sender, const std::vector<LinkEntry>& entries) {
+void WebLinkScreen::onEntry(engine::Ref* sender) {
+    const std::vector<LinkEntry>& entries = page_.entries;
     auto* item = dynamic_cast<const engine::Node*>(sender);
     const int tag = item ? item->tag() : -1;
     if (tag < 0 || static_cast<size_t>(tag) >= entries.size()) {

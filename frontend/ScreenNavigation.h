@@ -1,5 +1,6 @@
 #pragma once
-// The side screens and the story introduction that the menus open.
+// Screen navigation from the menus: each call switches to a side screen or to the story
+// introduction.
 
 void showSettingsScreen();
 void showInstructionsScreen();

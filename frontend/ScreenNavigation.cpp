@@ -1,4 +1,4 @@
-#include "frontend/ScreenLinks.h"
+#include "frontend/ScreenNavigation.h"
 
 #include "frontend/IntroScene.h"
 #include "frontend/ScreenKit.h"
