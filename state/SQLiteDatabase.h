@@ -37,7 +37,6 @@ public:
     // opens the file for reading only, checks and moves nothing, and tells the player that
     // this game will not save. Writes are held for this run's readers and never stored.
     void RefuseWrites();
-    bool WritesRefused() const { return refuseWrites_; }
 
     // Writes what is held, then closes the connection; a later Init opens it again. What
     // cannot be written even now is logged and lost with the process.
