@@ -22,13 +22,29 @@ DialogState& state() {
 
 }  // namespace
 
+std::string dialogLine(const std::string& title, const std::string& message) {
+    std::string line = "dialog: " + title + ": ";
+    bool inBreak = false;
+    for (char c : message) {
+        const bool lineBreak = c == '\n' || c == '\r';
+        if (lineBreak && !inBreak) line += ' ';
+        if (!lineBreak) line += c;
+        inBreak = lineBreak;
+    }
+    return line;
+}
+
+void logDialog(const std::string& title, const std::string& message) {
+    log("%s", dialogLine(title, message).c_str());
+}
+
 void LoggingDialogs::showDialog(const std::string& title, const std::string& message) {
-    log("dialog: %s: %s", title.c_str(), message.c_str());
+    logDialog(title, message);
 }
 
 void LoggingDialogs::showDialogEx(const std::string& title, const std::string& message,
-                                  const std::string& yesName, const std::string& noName) {
-    log("dialog: %s: %s [%s / %s]", title.c_str(), message.c_str(), yesName.c_str(), noName.c_str());
+                                  const std::string&, const std::string&) {
+    logDialog(title, message);
 }
 
 void ScriptedDialogs::showDialog(const std::string& title, const std::string& message) {

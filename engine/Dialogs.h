@@ -79,6 +79,11 @@ public:
     static void reset();
 };
 
+// The one stderr line of every box shown, whatever shows it: "dialog: TITLE: MESSAGE", each
+// run of line breaks in the message folded to one space.
+std::string dialogLine(const std::string& title, const std::string& message);
+void logDialog(const std::string& title, const std::string& message);
+
 // Registers the desktop handlers of "showDialog", "showDialogEx" (engine helper class) and
 // "openURL" (engine activity class) in the bridge's registry; they forward to Dialogs and
 // UrlOpener.

@@ -167,6 +167,7 @@ void Director::step(float dt) {
         TimedSection timed("draw");
         renderer_->beginFrame(windowSize());
         if (running_) running_->visit(*renderer_, AffineTransform::identity());
+        if (overlay_) overlay_->visit(*renderer_, AffineTransform::identity());
         renderer_->endFrame();
     }
     if (endRequested_) finishEnd();
@@ -215,6 +216,7 @@ void Director::reset() {
     endRequested_ = false;
     frames_ = 0;
     renderer_ = nullRenderer_.get();
+    overlay_ = nullptr;
     nullRenderer_->clear();
     AutoreleasePool::instance().drain();
 }

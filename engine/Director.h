@@ -10,6 +10,7 @@ namespace engine {
 
 class ActionManager;
 class KeypadDispatcher;
+class Node;
 class NullRenderer;
 class Renderer;
 class Scene;
@@ -83,6 +84,11 @@ public:
     Renderer& renderer() { return *renderer_; }
     NullRenderer& nullRenderer() { return *nullRenderer_; }
 
+    // Drawn over the running scene every frame but outside its graph, so it takes no touches
+    // and is never swapped out with a scene (the host's dialogs). Not owned; null for none.
+    void setOverlay(Node* overlay) { overlay_ = overlay; }
+    Node* overlay() const { return overlay_; }
+
     // Exits and releases every scene and clears all services (between tests).
     void reset();
 
@@ -115,6 +121,7 @@ private:
     std::unique_ptr<KeypadDispatcher> keypadDispatcher_;
     std::unique_ptr<NullRenderer> nullRenderer_;
     Renderer* renderer_ = nullptr;
+    Node* overlay_ = nullptr;
 };
 
 }  // namespace engine

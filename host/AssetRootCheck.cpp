@@ -11,14 +11,19 @@
 #include <sstream>
 #include <thread>
 
+#include "engine/Dialogs.h"
 #include "engine/FileUtils.h"
 #include "host/AssetManifest.h"
+#include "host/DialogLayout.h"
 
 namespace host {
 
 namespace fs = std::filesystem;
 
 namespace {
+
+// The width, in characters, of the lines of a native box.
+constexpr size_t kNativeBoxColumns = 60;
 
 // A root of thousands of files lists them in well under a megabyte.
 constexpr uintmax_t kLargestManifest = 16u << 20;
@@ -154,10 +159,18 @@ int refuseDamagedAssetRoot(const Options& options) {
     if (check.whole()) return 0;
     const std::string text = check.message();
     std::fprintf(stderr, "brambleshot: cannot start: %s", text.c_str());
-    // A box waits for a person: never in headless runs or under CI.
+    // A box waits for a person: never in headless runs or under CI. It is SDL's own, not the
+    // game's drawn one, as the game's pictures and fonts may be what is broken. SDL does not
+    // wrap, so the text comes wrapped; where no box can be drawn (an X server without core
+    // fonts, no zenity) the lines above are what is left.
     const char* ci = std::getenv("CI");
     if (!options.headless && !(ci && *ci)) {
-        SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Brambleshot cannot start", text.c_str(), nullptr);
+        const char* title = "Brambleshot cannot start";
+        const std::string boxed = wrapColumns(text, kNativeBoxColumns);
+        engine::logDialog(title, boxed);
+        if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title, boxed.c_str(), nullptr) != 0) {
+            std::fprintf(stderr, "brambleshot: no box could be shown: %s\n", SDL_GetError());
+        }
     }
     return 1;
 }

@@ -117,80 +117,16 @@ std::string linkBoxMessage(const std::string& url, bool onClipboard) {
     return text;
 }
 
-// ---- dialogs in a window ----
-
-bool WindowDialogs::canShow() const { return window_ && env("CI").empty(); }
-
-void WindowDialogs::showDialog(const std::string& title, const std::string& message) {
-    if (!canShow()) {
-        engine::log("dialog: %s: %s", title.c_str(), message.c_str());
-        return;
-    }
-    pending_.push_back({title, message, "", "", false, false});
-}
-
-void WindowDialogs::showDialogEx(const std::string& title, const std::string& message,
-                                 const std::string& yesName, const std::string& noName) {
-    if (!canShow()) {
-        engine::log("dialog: %s: %s [%s / %s] (no answer without a window)", title.c_str(),
-                    message.c_str(), yesName.c_str(), noName.c_str());
-        return;
-    }
-    pending_.push_back({title, message, yesName, noName, true, false});
-}
-
-bool WindowDialogs::questionOpen() const {
-    for (const auto& r : pending_) {
-        if (r.twoButtons) return true;
-    }
-    return false;
-}
-
-void WindowDialogs::showPending() {
-    while (!pending_.empty()) {
-        engine::DialogRequest r = pending_.front();
-        if (!r.twoButtons) {
-            if (SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, r.title.c_str(),
-                                         r.message.c_str(), static_cast<SDL_Window*>(window_)) != 0) {
-                engine::log("dialog: %s: %s", r.title.c_str(), r.message.c_str());
-            }
-            pending_.pop_front();
-            continue;
-        }
-        const SDL_MessageBoxButtonData buttons[] = {
-            {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
-            {0, 0, "No"},
-        };
-        SDL_MessageBoxData box{};
-        box.flags = SDL_MESSAGEBOX_INFORMATION;
-        box.window = static_cast<SDL_Window*>(window_);
-        box.title = r.title.c_str();
-        box.message = r.message.c_str();
-        box.numbuttons = 2;
-        box.buttons = buttons;
-        int chosen = -1;
-        if (SDL_ShowMessageBox(&box, &chosen) != 0) {
-            engine::log("dialog: cannot show \"%s\": %s", r.title.c_str(), SDL_GetError());
-            chosen = -1;
-        }
-        pending_.pop_front();
-        // Closing the box without a button answers nothing.
-        if (chosen == 1) engine::Dialogs::queueAnswer(r.yesName);
-        if (chosen == 0) engine::Dialogs::queueAnswer(r.noName);
-    }
-}
-
 // ---- headless ----
 
 void ScriptDialogs::showDialog(const std::string& title, const std::string& message) {
-    engine::log("dialog: %s: %s", title.c_str(), message.c_str());
+    engine::logDialog(title, message);
     ScriptedDialogs::showDialog(title, message);
 }
 
 void ScriptDialogs::showDialogEx(const std::string& title, const std::string& message,
                                  const std::string& yesName, const std::string& noName) {
-    engine::log("dialog: %s: %s [%s / %s]", title.c_str(), message.c_str(), yesName.c_str(),
-                noName.c_str());
+    engine::logDialog(title, message);
     ScriptedDialogs::showDialogEx(title, message, yesName, noName);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the phone's Java activity provides, answered on the desktop: the activity's static
-// methods (through the bridge's registry), the dialogs and the folder for saved games.
-#include <deque>
+// methods (through the bridge's registry), the headless dialogs and the folder for saved
+// games. The dialogs of a window are in DrawnDialogs.h.
 #include <string>
 
 #include "engine/Dialogs.h"
@@ -30,29 +30,8 @@ std::string linkAddress(const std::string& url);
 std::string linkBoxTitle();
 std::string linkBoxMessage(const std::string& url, bool onClipboard);
 
-// Dialogs in a window: queued when asked (the game's call returns at once) and shown as
-// modal message boxes after the frame. A question's answer is queued for a later frame.
-// Without a window, or with CI set, each dialog is a log line instead.
-class WindowDialogs : public engine::DialogBackend {
-public:
-    explicit WindowDialogs(void* sdlWindow) : window_(sdlWindow) {}
-
-    void showDialog(const std::string& title, const std::string& message) override;
-    void showDialogEx(const std::string& title, const std::string& message,
-                      const std::string& yesName, const std::string& noName) override;
-    bool questionOpen() const override;
-
-    // Shows every queued dialog, one after the other; called between frames.
-    void showPending();
-    size_t pending() const { return pending_.size(); }
-
-private:
-    bool canShow() const;
-    void* window_;
-    std::deque<engine::DialogRequest> pending_;
-};
-
-// Headless runs: every dialog is logged and recorded; a script answers the questions.
+// Headless runs: every dialog is one "dialog:" line and recorded; a script answers the
+// questions.
 class ScriptDialogs : public engine::ScriptedDialogs {
 public:
     void showDialog(const std::string& title, const std::string& message) override;

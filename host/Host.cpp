@@ -9,22 +9,16 @@
 #include <thread>
 
 #include "engine/AudioEngine.h"
-#include "engine/Clock.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
 #include "engine/FrameTimings.h"
 #include "engine/GLContext.h"
-#include "engine/GLRenderer.h"
 #include "engine/Renderer.h"
-#include "engine/Log.h"
 #include "engine/SdlAudioBackend.h"
 #include "engine/UrlOpener.h"
 #include "host/AssetRootCheck.h"
-#include "host/DesktopServices.h"
-#include "host/Options.h"
+#include "host/HostProgram.h"
 #include "host/Screenshot.h"
-#include "host/Script.h"
-#include "host/TouchInput.h"
 #include "platform/NativeEntries.h"
 
 namespace host {
@@ -33,122 +27,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 constexpr double kFrameSeconds = 1.0 / 60;
-
-// Where the frames go: a window with a GL ES 2 context, an offscreen EGL surface, or nothing.
-class Surface {
-public:
-    virtual ~Surface() = default;
-    // The drawable in pixels.
-    virtual int width() const = 0;
-    virtual int height() const = 0;
-    virtual bool drawable() const { return true; }
-    virtual void present() {}
-    // Throws the GL context away and makes a new one, as when the phone loses it.
-    virtual bool recreateContext(std::string& error) = 0;
-    virtual SDL_Window* window() const { return nullptr; }
-};
-
-class WindowSurface : public Surface {
-public:
-    // GLX first: on Mesa's software GL under X its swaps cost a fraction of EGL's (about 1 ms
-    // against 4 ms a frame at 960 x 640 here). EGL where the server's GLX cannot make an ES
-    // context; SDL_VIDEO_X11_FORCE_EGL=1 in the environment picks EGL outright.
-    static std::unique_ptr<WindowSurface> open(int width, int height, std::string& error) {
-        for (const char* forceEgl : {"0", "1"}) {
-            SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, forceEgl);
-            std::unique_ptr<WindowSurface> s = openWith(width, height, error);
-            if (s) return s;
-            SDL_GL_UnloadLibrary();
-        }
-        return nullptr;
-    }
-
-    static std::unique_ptr<WindowSurface> openWith(int width, int height, std::string& error) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
-        SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        std::unique_ptr<WindowSurface> s(new WindowSurface());
-        s->window_ = SDL_CreateWindow("Brambleshot", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                      width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_SHOWN);
-        if (!s->window_) {
-            error = std::string("cannot open a window: ") + SDL_GetError();
-            return nullptr;
-        }
-        if (!s->makeContext(error)) return nullptr;
-        return s;
-    }
-    ~WindowSurface() override {
-        if (context_) SDL_GL_DeleteContext(context_);
-        if (window_) SDL_DestroyWindow(window_);
-    }
-    int width() const override {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return w;
-    }
-    int height() const override {
-        int w = 0, h = 0;
-        SDL_GL_GetDrawableSize(window_, &w, &h);
-        return h;
-    }
-    void present() override { SDL_GL_SwapWindow(window_); }
-    bool recreateContext(std::string& error) override {
-        SDL_GL_DeleteContext(context_);
-        context_ = nullptr;
-        return makeContext(error);
-    }
-    SDL_Window* window() const override { return window_; }
-
-private:
-    bool makeContext(std::string& error) {
-        context_ = SDL_GL_CreateContext(window_);
-        if (!context_ || SDL_GL_MakeCurrent(window_, context_) != 0) {
-            error = std::string("cannot make an OpenGL ES 2 context: ") + SDL_GetError();
-            return false;
-        }
-        SDL_GL_SetSwapInterval(1);
-        return true;
-    }
-    SDL_Window* window_ = nullptr;
-    SDL_GLContext context_ = nullptr;
-};
-
-class OffscreenSurface : public Surface {
-public:
-    OffscreenSurface(int width, int height) : width_(width), height_(height) {}
-    bool open(std::string& error) {
-        context_ = engine::OffscreenGLContext::create(width_, height_, &error);
-        return context_ != nullptr;
-    }
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    // Nobody sees the frame, but it is finished like a shown one, so work does not pile up.
-    void present() override { context_->finishFrame(); }
-    bool recreateContext(std::string& error) override {
-        context_.reset();
-        return open(error);
-    }
-
-private:
-    int width_, height_;
-    std::unique_ptr<engine::OffscreenGLContext> context_;
-};
-
-class NoSurface : public Surface {
-public:
-    NoSurface(int width, int height) : width_(width), height_(height) {}
-    int width() const override { return width_; }
-    int height() const override { return height_; }
-    bool drawable() const override { return false; }
-    bool recreateContext(std::string&) override { return true; }
-
-private:
-    int width_, height_;
-};
 
 engine::GLRenderer* g_renderer = nullptr;
 
@@ -164,44 +42,9 @@ bool haveDisplay() {
     return (x11 && *x11) || (wayland && *wayland);
 }
 
-class Program {
-public:
-    explicit Program(Options options) : o_(std::move(options)), touches_(deliverTouch) {}
-    ~Program() { shutdown(); }
-    int run();
+}  // namespace
 
-private:
-    bool openSurface();
-    void installServices();
-    void launchWhenSized();
-    void pollWindowEvents();
-    void applyScript(long frame);
-    bool capture(const std::string& path);
-    bool openStats();
-    void writeStats(long frame, double frameMs, double presentMs);
-    void shutdown();
-
-    Options o_;
-    Script script_;
-    bool haveScript_ = false;
-    // Headless runs step 1/60 s per frame as fast as they can; the game's wall clock follows
-    // those steps, so a 300-frame run shows what five seconds of play would.
-    std::unique_ptr<engine::FakeClock> steppedClock_;
-    std::unique_ptr<Surface> surface_;
-    std::unique_ptr<engine::GLRenderer> renderer_;
-    std::unique_ptr<WindowDialogs> windowDialogs_;
-    std::unique_ptr<ScriptDialogs> scriptDialogs_;
-    TouchInput touches_;
-    bool sdlVideo_ = false;
-    bool launched_ = false;
-    bool quit_ = false;
-    bool background_ = false;
-    std::vector<std::string> capturesThisFrame_;
-    std::vector<std::pair<long, ScriptEvent>> tapUps_;
-    int status_ = 0;
-    bool shutDown_ = false;
-    std::FILE* stats_ = nullptr;
-};
+Program::Program(Options options) : o_(std::move(options)), touches_(deliverTouch) {}
 
 bool Program::openStats() {
     if (o_.stats.empty()) return true;
@@ -228,23 +71,10 @@ void Program::writeStats(long frame, double frameMs, double presentMs) {
 
 bool Program::openSurface() {
     std::string error;
-    if (!o_.headless) {
-        auto window = WindowSurface::open(o_.width, o_.height, error);
-        if (!window) {
-            std::fprintf(stderr, "brambleshot: %s\n", error.c_str());
-            return false;
-        }
-        surface_ = std::move(window);
-    } else if (o_.noRender) {
-        surface_ = std::make_unique<NoSurface>(o_.width, o_.height);
-    } else {
-        auto offscreen = std::make_unique<OffscreenSurface>(o_.width, o_.height);
-        if (!offscreen->open(error)) {
-            std::fprintf(stderr, "brambleshot: no offscreen drawing (%s); try --no-render\n",
-                         error.c_str());
-            return false;
-        }
-        surface_ = std::move(offscreen);
+    surface_ = host::openSurface(o_, error);
+    if (!surface_) {
+        std::fprintf(stderr, "brambleshot: %s\n", error.c_str());
+        return false;
     }
     touches_.setViewSize(static_cast<float>(o_.width), static_cast<float>(o_.height));
     if (surface_->drawable()) {
@@ -266,8 +96,9 @@ void Program::installServices() {
     ensureDirectory(userDir);
     installDesktopHandlers(userDir);
     if (surface_->window()) {
-        windowDialogs_ = std::make_unique<WindowDialogs>(surface_->window());
-        engine::Dialogs::setBackend(windowDialogs_.get());
+        drawnDialogs_ = std::make_unique<DrawnDialogs>();
+        engine::Dialogs::setBackend(drawnDialogs_.get());
+        engine::Director::instance().setOverlay(drawnDialogs_->overlay());
         engine::UrlOpener::setSystemOpenerEnabled(linksMayOpen());
         engine::AudioEngine::instance().setBackend(engine::makeDesktopAudioBackend());
     } else {
@@ -283,118 +114,6 @@ void Program::launchWhenSized() {
     touches_.setViewSize(static_cast<float>(w), static_cast<float>(h));
     nativeInitImpl(w, h);
     launched_ = nativeHasLaunched();
-}
-
-void Program::pollWindowEvents() {
-    SDL_Event e;
-    SDL_Window* window = surface_->window();
-    int windowW = 1, windowH = 1;
-    SDL_GetWindowSize(window, &windowW, &windowH);
-    const float sx = windowW > 0 ? float(surface_->width()) / float(windowW) : 1.f;
-    const float sy = windowH > 0 ? float(surface_->height()) / float(windowH) : 1.f;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT: quit_ = true; break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !background_) {
-                    background_ = true;
-                    touches_.cancelAll();
-                    if (launched_) nativePauseImpl();
-                } else if ((e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                            e.window.event == SDL_WINDOWEVENT_SHOWN) && background_) {
-                    background_ = false;
-                    if (launched_) nativeResumeImpl();
-                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                    touches_.cancelAll();
-                }
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
-                    const bool second = e.button.button == SDL_BUTTON_RIGHT ||
-                                        (SDL_GetModState() & KMOD_CTRL) != 0;
-                    touches_.mouseDown(e.button.x * sx, e.button.y * sy, second);
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-                touches_.mouseMove(e.motion.x * sx, e.motion.y * sy);
-                break;
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID) break;
-                if (e.button.button == SDL_BUTTON_LEFT || e.button.button == SDL_BUTTON_RIGHT) {
-                    touches_.mouseUp(e.button.x * sx, e.button.y * sy);
-                }
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                // Finger positions come as fractions of the window.
-                const float x = e.tfinger.x * float(surface_->width());
-                const float y = e.tfinger.y * float(surface_->height());
-                if (e.type == SDL_FINGERDOWN) touches_.fingerDown(e.tfinger.fingerId, x, y);
-                if (e.type == SDL_FINGERMOTION) touches_.fingerMove(e.tfinger.fingerId, x, y);
-                if (e.type == SDL_FINGERUP) touches_.fingerUp(e.tfinger.fingerId, x, y);
-                break;
-            }
-            case SDL_KEYDOWN:
-                if (!e.key.repeat &&
-                    (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK)) {
-                    nativeBackKeyImpl();
-                }
-                break;
-            default: break;
-        }
-    }
-}
-
-void Program::applyScript(long frame) {
-    for (auto it = tapUps_.begin(); it != tapUps_.end();) {
-        if (it->first <= frame) {
-            touches_.up(0, it->second.x, it->second.y);
-            it = tapUps_.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    if (!haveScript_) return;
-    using K = ScriptEvent::Kind;
-    for (const ScriptEvent& e : script_.take(frame)) {
-        switch (e.kind) {
-            case K::Down: touches_.down(e.id, e.x, e.y); break;
-            case K::Move: touches_.move(e.id, e.x, e.y); break;
-            case K::Up: touches_.up(e.id, e.x, e.y); break;
-            case K::Cancel: touches_.cancelAll(); break;
-            case K::Tap:
-                touches_.down(0, e.x, e.y);
-                tapUps_.push_back({frame + 1, e});
-                break;
-            case K::Back: nativeBackKeyImpl(); break;
-            case K::Pause: nativePauseImpl(); break;
-            case K::Resume: nativeResumeImpl(); break;
-            case K::Yes:
-            case K::No:
-                if (!scriptDialogs_ || !scriptDialogs_->answer(e.kind == K::Yes)) {
-                    engine::log("script line %d: no question is open", e.line);
-                }
-                break;
-            case K::ContextLost: {
-                std::string error;
-                if (!surface_->recreateContext(error)) {
-                    engine::log("script line %d: %s", e.line, error.c_str());
-                    quit_ = true;
-                    status_ = 1;
-                    break;
-                }
-                // A later renderer init: the game restores its drawing state.
-                nativeInitImpl(surface_->width(), surface_->height());
-                break;
-            }
-            case K::Screenshot: capturesThisFrame_.push_back(e.file); break;
-            case K::Level: nativeOpenLevelImpl(e.id, e.level); break;
-            case K::Quit: quit_ = true; break;
-        }
-    }
 }
 
 bool Program::capture(const std::string& path) {
@@ -446,10 +165,12 @@ int Program::run() {
     for (long frame = 0; !quit_ && (o_.frames < 0 || frame < o_.frames); ++frame) {
         const Clock::time_point frameStart = Clock::now();
         engine::FrameTimings::instance().startFrame();
+        syncDialogs();
         if (surface_->window()) pollWindowEvents();
         if (!launched_) launchWhenSized();
         if (launched_) {
             applyScript(frame);
+            syncDialogs();
             const double measured = std::chrono::duration<double>(frameStart - last).count();
             nativeFrameImpl(static_cast<float>(o_.headless ? kFrameSeconds : measured));
             if (steppedClock_) steppedClock_->advance(kFrameSeconds);
@@ -476,13 +197,6 @@ int Program::run() {
                        std::chrono::duration<double, std::milli>(frameEnd - presentStart).count());
         }
         if (surface_->window()) {
-            if (windowDialogs_ && windowDialogs_->pending()) {
-                windowDialogs_->showPending();
-                // The boxes are modal: what was clicked or typed meanwhile is not the game's,
-                // and a finger held when the box came up is cancelled.
-                SDL_FlushEvents(SDL_KEYDOWN, SDL_MULTIGESTURE);
-                touches_.cancelAll();
-            }
             const auto next = frameStart + std::chrono::duration_cast<Clock::duration>(
                                                std::chrono::duration<double>(kFrameSeconds));
             if (Clock::now() < next) std::this_thread::sleep_until(next);
@@ -502,7 +216,9 @@ void Program::shutdown() {
     engine::Director::instance().setRenderer(nullptr);
     g_renderer = nullptr;
     renderer_.reset();
+    engine::Director::instance().setOverlay(nullptr);
     engine::Dialogs::setBackend(nullptr);
+    drawnDialogs_.reset();
     engine::AudioEngine::instance().setBackend(nullptr);
     engine::Clock::setBackend(nullptr);
     surface_.reset();
@@ -510,8 +226,6 @@ void Program::shutdown() {
     if (stats_) std::fclose(stats_);
     stats_ = nullptr;
 }
-
-}  // namespace
 
 int run(const std::vector<std::string>& args) {
     Options options;

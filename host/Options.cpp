@@ -105,7 +105,9 @@ std::string helpText() {
 
 Input: the left mouse button is a finger; the right button, or Ctrl with the left
 button, adds a second finger mirrored about the window centre (for pinching).
-Escape is the back key.
+Escape is the back key. While a dialog shows (drawn in the window over the running
+game), the mouse and keys are its own: Return or Enter answers OK / Yes, Escape No.
+Every dialog is also one line on stderr, "dialog: TITLE: MESSAGE".
 
 Script: one event per line, "TIME COMMAND [ARGUMENTS]"; TIME in seconds from the
 start (frames are 1/60 s apart); coordinates are window pixels from the top-left.
@@ -118,7 +120,8 @@ Blank lines and lines starting with '#' are skipped.
   TIME back            the back key
   TIME pause           the game goes to the background
   TIME resume          and comes back
-  TIME yes | TIME no   answers the open question dialog
+  TIME yes | TIME no   answers the open dialog: yes presses OK or Yes, no
+                       presses No (or closes a one-button box in a window)
   TIME context-lost    the GL context is lost and made again
   TIME screenshot FILE writes the frame to FILE as PNG
   TIME level A L       opens level L of adventure A at once

@@ -1,8 +1,13 @@
 #include "host/Script.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
-#include <fstream>
+#include <cstring>
 #include <map>
 #include <sstream>
 
@@ -82,14 +87,40 @@ bool Script::parse(const std::string& text, std::string& error) {
 }
 
 bool Script::load(const std::string& path, std::string& error) {
-    std::ifstream file(path);
-    if (!file) {
-        error = "cannot read " + path;
+    // Opened without waiting, so a fifo is refused rather than blocking the start, and
+    // checked on the open file, so what is read is what was checked.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = path + " cannot be read: " + std::strerror(errno);
         return false;
     }
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!parse(text.str(), error)) {
+    std::string text;
+    struct stat st {};
+    bool ok = false;
+    if (fstat(fd, &st) != 0) {
+        error = path + " cannot be read: " + std::strerror(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = path + " is not a regular file";
+    } else if (st.st_size > static_cast<off_t>(kLargestScript)) {
+        error = path + " is larger than 1 MB, too large for a script";
+    } else {
+        // The file may grow after the check: read at most one byte past the limit.
+        text.resize(kLargestScript + 1);
+        size_t got = 0;
+        ssize_t n = 0;
+        while (got < text.size() && (n = ::read(fd, text.data() + got, text.size() - got)) != 0) {
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) break;
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+        if (n < 0) error = path + " cannot be read: " + std::strerror(errno);
+        else if (got > kLargestScript) error = path + " is larger than 1 MB, too large for a script";
+        else ok = true;
+    }
+    ::close(fd);
+    if (!ok) return false;
+    if (!parse(text, error)) {
         error = path + " " + error;
         return false;
     }

@@ -21,7 +21,10 @@ class Script {
 public:
     // False with "line N: reason" in `error` on the first line that does not parse.
     bool parse(const std::string& text, std::string& error);
+    // Reads and parses a regular file of at most kLargestScript bytes; anything else (a
+    // folder, a device, a fifo, a larger file) is refused with the reason in `error`.
     bool load(const std::string& path, std::string& error);
+    static constexpr size_t kLargestScript = 1u << 20;
 
     // Events due at or before `frame` that were not taken yet, in file order for equal times.
     std::vector<ScriptEvent> take(long frame);

@@ -64,7 +64,8 @@ void nativeFrameImpl(float measuredSeconds) {
 
 void nativeTouchImpl(engine::TouchPhase phase, const std::vector<int>& ids,
                      const std::vector<float>& xs, const std::vector<float>& ys) {
-    if (engine::Dialogs::questionOpen()) return;
+    // A cancel ends touches that began before the dialog came up; it is not new input.
+    if (phase != engine::TouchPhase::Cancelled && engine::Dialogs::questionOpen()) return;
     engine::Director& director = engine::Director::instance();
     std::vector<engine::TouchPoint> points;
     const size_t n = std::min(ids.size(), std::min(xs.size(), ys.size()));

@@ -37,7 +37,7 @@ void nativeNotifyImpl(const std::string& name);
 void nativeFrameImpl(float measuredSeconds);
 
 // Touches in view pixels (origin top-left), one event with one or more fingers. Dropped
-// while a question dialog is open.
+// while a question dialog is open, except cancels, which end touches begun before it.
 void nativeTouchImpl(engine::TouchPhase phase, const std::vector<int>& ids,
                      const std::vector<float>& xs, const std::vector<float>& ys);
 

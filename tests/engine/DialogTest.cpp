@@ -112,13 +112,23 @@ TEST_F(DialogsTest, AnswersQueuedDuringDeliveryWaitForTheNextFrame) {
     EXPECT_EQ(names, (std::vector<std::string>{"noReset"}));
 }
 
+TEST(DialogLine, IsOneLineWithEachRunOfBreaksFoldedToASpace) {
+    const std::pair<std::pair<const char*, const char*>, const char*> cases[] = {
+        {{"Reset Game Data?", "Are you sure?"}, "dialog: Reset Game Data?: Are you sure?"},
+        {{"Cannot open the link", "Write to:\n\nme@example.com\r\n(copied)"},
+         "dialog: Cannot open the link: Write to: me@example.com (copied)"},
+        {{"", "\nfirst\n"}, "dialog: :  first "},
+    };
+    for (const auto& [in, line] : cases) EXPECT_EQ(engine::dialogLine(in.first, in.second), line);
+}
+
 TEST_F(DialogsTest, DefaultBackEndLogsAndNeverBlocksInput) {
     Dialogs::setBackend(nullptr);
     values_test::LogCapture logs;
     Dialogs::showDialog("Unable to open database: 14", "");
     Dialogs::showDialogEx("Zoom", "Enable pinch zoom?", "yesZoom", "noZoom");
-    EXPECT_EQ(logs.lines.size(), 2u);
-    EXPECT_TRUE(logs.contains("Unable to open database: 14"));
+    EXPECT_EQ(logs.lines, (std::vector<std::string>{"dialog: Unable to open database: 14: ",
+                                                     "dialog: Zoom: Enable pinch zoom?"}));
     EXPECT_FALSE(Dialogs::questionOpen());
     EXPECT_EQ(Dialogs::queuedAnswers(), 0u);
 }

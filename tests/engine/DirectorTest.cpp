@@ -215,6 +215,32 @@ TEST_F(DirectorTest, WindowSizeIsTheViewsAndContentScaleLeavesItAlone) {
     EXPECT_DOUBLE_EQ(d.frameInterval(), 1.0 / 30);
 }
 
+TEST_F(DirectorTest, TheOverlayIsDrawnOverEveryRunningSceneAndTakesNoTouches) {
+    Director& d = headless().director();
+    auto* scene = Scene::create();
+    scene->addChild(ColorLayer::create({10, 20, 30, 255}));
+    d.run(scene);
+    RefPtr<ColorLayer> overlay(ColorLayer::create({200, 100, 50, 128}, 40, 30));
+    d.setOverlay(overlay.get());
+    for (int swap = 0; swap < 2; ++swap) {
+        SCOPED_TRACE(swap);
+        headless().step();
+        const auto commands = headless().renderer().commands();
+        ASSERT_EQ(commands.size(), 2u);
+        EXPECT_EQ(commands[0].colors[0], Color4B(10, 20, 30, 255));
+        EXPECT_EQ(commands[1].colors[0], Color4B(200, 100, 50, 128)) << "drawn last, over the scene";
+        d.replace(Scene::create());
+        headless().step();
+        auto* next = Scene::create();
+        next->addChild(ColorLayer::create({10, 20, 30, 255}));
+        d.replace(next);
+        headless().step();
+    }
+    EXPECT_FALSE(overlay->isRunning()) << "never entered: no actions, no touches";
+    d.reset();
+    EXPECT_EQ(d.overlay(), nullptr);
+}
+
 TEST_F(DirectorTest, ApplicationLaunchesOnceAndHandsLinksToTheOpener) {
     struct App : Application {
         int launches = 0;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "host/AssetManifest.h"
+#include "tests/host/HostRun.h"
 #include "tests/support/TempDir.h"
 
 namespace {
@@ -347,31 +348,13 @@ TEST(AssetManifestTest, WriteForListsEveryFileButItselfAndTheCheckAgrees) {
 // ---- the real program refuses to start ----
 
 #ifdef BRAMBLESHOT_HOST_PROGRAM
-struct RunResult {
-    int status = -1;
-    std::string err;
-};
+using host::test::RunResult;
 
 RunResult runHost(const std::vector<std::string>& extra, const TempDir& scratch) {
     std::vector<std::string> args = {BRAMBLESHOT_HOST_PROGRAM, "--headless", "--frames", "10",
                                       "--user-dir", scratch.file("user")};
     args.insert(args.end(), extra.begin(), extra.end());
-    const std::string errPath = scratch.file("stderr.txt");
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int fd = ::open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (fd < 0 || dup2(fd, 2) < 0) _exit(126);
-        std::vector<char*> argv;
-        for (std::string& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    RunResult r;
-    int status = 0;
-    if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) r.status = WEXITSTATUS(status);
-    r.err = readFile(errPath);
-    return r;
+    return host::test::runProgram(args, scratch.file("stderr.txt"));
 }
 
 struct HostRow {

@@ -132,39 +132,12 @@ TEST_F(DesktopServicesTest, EveryActivityMethodHasAHandler) {
     EXPECT_TRUE(engine::JavaBridge::findStatic(engine::kEngineActivityClass, "openURL", "(Ljava/lang/String;)V"));
 }
 
-TEST_F(DesktopServicesTest, WithoutAWindowDialogsAreLogLinesAndNoQuestionStaysOpen) {
-    installDesktopHandlers(dir_);
-    WindowDialogs dialogs(nullptr);
-    engine::Dialogs::setBackend(&dialogs);
-    MessageBox("Cannot read level", "Level");
-    MessageBoxEx("Reset?", "Settings", "reset_yes", "reset_no");
-    EXPECT_TRUE(logged("Level: Cannot read level"));
-    EXPECT_TRUE(logged("reset_yes"));
-    EXPECT_FALSE(engine::Dialogs::questionOpen());
-    EXPECT_EQ(dialogs.pending(), 0u);
-}
-
-TEST_F(DesktopServicesTest, InAWindowAQuestionWaitsForTheFrameAndHoldsInputMeanwhile) {
-    EnvVar ci("CI", std::nullopt);
-    installDesktopHandlers(dir_);
-    int fakeWindow = 0;  // never shown: the boxes appear only in showPending
-    WindowDialogs dialogs(&fakeWindow);
-    engine::Dialogs::setBackend(&dialogs);
-    MessageBox("Saved", "Store");
-    EXPECT_FALSE(engine::Dialogs::questionOpen());
-    MessageBoxEx("Reset?", "Settings", "reset_yes", "reset_no");
-    EXPECT_TRUE(engine::Dialogs::questionOpen());
-    EXPECT_EQ(dialogs.pending(), 2u);
-    EXPECT_EQ(engine::Dialogs::queuedAnswers(), 0u) << "never answered inside the call";
-    engine::Dialogs::setBackend(nullptr);
-}
-
 TEST_F(DesktopServicesTest, HeadlessQuestionsAreLoggedAndAnsweredByTheScriptAtTheNextFrame) {
     installDesktopHandlers(dir_);
     ScriptDialogs dialogs;
     engine::Dialogs::setBackend(&dialogs);
-    MessageBoxEx("Open all levels?", "Settings", "open_yes", "open_no");
-    EXPECT_TRUE(logged("Open all levels?"));
+    MessageBoxEx("Open all levels?\nNow?", "Settings", "open_yes", "open_no");
+    EXPECT_EQ(lines_, std::vector<std::string>{"dialog: Settings: Open all levels? Now?"});
     EXPECT_TRUE(engine::Dialogs::questionOpen());
     ASSERT_TRUE(dialogs.answer(false));
     std::vector<std::string> delivered;

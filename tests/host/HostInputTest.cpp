@@ -1,12 +1,16 @@
 // The desktop program's command line, scripts and the way it turns pointers into touches.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "host/Options.h"
 #include "host/Script.h"
 #include "host/TouchInput.h"
+#include "tests/host/HostRun.h"
+#include "tests/support/TempDir.h"
 
 namespace host {
 namespace {
@@ -120,6 +124,42 @@ TEST(HostScript, ABadLineIsReportedWithItsNumber) {
         EXPECT_TRUE(s.events().empty());
     }
 }
+
+#ifdef BRAMBLESHOT_HOST_PROGRAM
+// The program refuses, in one line and with status 2, anything but a regular file of at most
+// 1 MB: a device or a fifo would be read without end, a folder would run nothing.
+TEST(HostScript, OnlyARegularFileOfAtMostOneMegabyteIsRun) {
+    engine::test::TempDir dir("brambleshot-script");
+    const std::string fifo = dir.file("fifo");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::string tail = "0 quit\n";
+    const std::string comments(Script::kLargestScript - tail.size(), '#');
+    struct Case {
+        std::string path;
+        int status;
+        const char* said;  // in the one line on stderr; nullptr: the run goes ahead
+    };
+    const Case cases[] = {
+        {dir.path(), 2, "is not a regular file"},
+        {"/dev/zero", 2, "is not a regular file"},
+        {fifo, 2, "is not a regular file"},
+        {dir.write("big.script", comments + "\n" + tail), 2, "is larger than 1 MB"},
+        {dir.file("missing.script"), 2, "cannot be read"},
+        {dir.write("limit.script", comments.substr(1) + "\n" + tail), 0, nullptr},
+        {dir.write("good.script", "0.2 tap 240 160\n0.5 quit\n"), 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        const test::RunResult r = test::runProgram(
+            {BRAMBLESHOT_HOST_PROGRAM, "--headless", "--no-render", "--user-dir", dir.file("user"), "--script", c.path},
+            dir.file("stderr.txt"));
+        EXPECT_EQ(r.status, c.status) << r.err;
+        if (!c.said) continue;
+        EXPECT_EQ(r.err.rfind("brambleshot: script " + c.path + " " + c.said, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    }
+}
+#endif
 
 class TouchInputTest : public ::testing::Test {
 protected:

@@ -3,7 +3,7 @@
 if(TARGET test_host)
   # The host's pieces besides its main loop are tested directly.
   file(GLOB HOST_UNIT_SOURCES CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/host/*.cpp)
-  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host)\\.cpp$")
+  list(FILTER HOST_UNIT_SOURCES EXCLUDE REGEX "/(main|Host|HostEvents)\\.cpp$")
   target_sources(test_host PRIVATE ${HOST_UNIT_SOURCES})
   target_link_libraries(test_host PRIVATE ZLIB::ZLIB)
   # The asset check's tests damage copies of the generated root and run the program on a few.
@@ -66,7 +66,7 @@ if(TARGET brambleshot)
         ${BRAMBLESHOT_XVFB_RUN} -a -s "-screen 0 1280x1024x24" ${HOST_PROGRAM} --frames 120 --screenshot ${HOST_RUNS}/window.png
         --user-dir ${HOST_RUNS}/user-window)
     # D-Bus and Mesa, loaded for the window, keep memory to the end of the process.
-    # CI set: dialogs are log lines and links are only recorded, so nothing waits for a person.
+    # CI set: links are only recorded, so no browser starts.
     set_tests_properties(host_window_under_xvfb PROPERTIES
       ENVIRONMENT "CI=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" RUN_SERIAL TRUE TIMEOUT 120)
   endif()
@@ -107,22 +107,39 @@ if(TARGET brambleshot AND BRAMBLESHOT_SQLITE3)
   set_tests_properties(host_plays_to_a_won_first_level PROPERTIES ENVIRONMENT "SDL_AUDIODRIVER=dummy;CI=1" TIMEOUT 300)
 endif()
 
+# ---- the dialogs the game draws in its window, under an X server without core fonts ----
+find_program(BRAMBLESHOT_XVFB Xvfb)
+find_program(BRAMBLESHOT_XDOTOOL xdotool)
+find_program(BRAMBLESHOT_IMPORT import)
+find_program(BRAMBLESHOT_XWININFO xwininfo)
+if(TARGET brambleshot AND BRAMBLESHOT_XVFB AND BRAMBLESHOT_XDOTOOL AND BRAMBLESHOT_IMPORT AND BRAMBLESHOT_SQLITE3
+   AND BRAMBLESHOT_XWININFO)
+  foreach(mode save reset assets assets-with-fonts)
+    add_test(NAME host_dialog_in_window_${mode}
+      COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/dialog_window.sh ${mode} $<TARGET_FILE:brambleshot>
+        ${CMAKE_CURRENT_BINARY_DIR}/host_runs/dialog-${mode})
+    set_tests_properties(host_dialog_in_window_${mode} PROPERTIES
+      ENVIRONMENT "CI=1;SDL_AUDIODRIVER=dummy;ASAN_OPTIONS=detect_leaks=0" TIMEOUT 120)
+  endforeach()
+endif()
+
 # ---- the screen gallery: every screen at each window size, and what a player would notice ----
 # One run per size (they run side by side). The phone size takes the whole tour; the others
-# stop after the results screen (every band and both window shapes), which keeps ./test short.
+# stop after the 1.2 demo (every band and both window shapes), which keeps ./test short. The
+# lessons' demo frames must show the squirrel, the hand and the target clear of the bars.
 if(TARGET brambleshot)
   add_executable(gallery_check ${CMAKE_CURRENT_LIST_DIR}/gallery/GalleryCheck.cpp)
   target_link_libraries(gallery_check PRIVATE engine)
   target_include_directories(gallery_check PRIVATE ${CMAKE_SOURCE_DIR})
   bs_flags(gallery_check)
   set(GALLERY_RUNS ${CMAKE_CURRENT_BINARY_DIR}/host_runs/gallery)
-  foreach(entry "480x320|" "960x640|--until,44.5" "1024x768|--until,44.5" "2048x1536|--until,44.5")
+  foreach(entry "480x320|" "960x640|--until,49" "1024x768|--until,49" "2048x1536|--until,49")
     string(REPLACE "|" ";" parts "${entry}")
     list(GET parts 0 size)
     list(GET parts 1 extra)
     string(REPLACE "," ";" extra "${extra}")
     add_test(NAME host_gallery_${size}
-      COMMAND sh -c "check=$0 gallery=$1 build=$2 out=$3 size=$4; shift 4; \"$gallery\" --build \"$build\" --out \"$out\" --no-sheets \"$@\" $size && d=$out/$size && \"$check\" --flat $d && \"$check\" --results $d/08-results.png && \"$check\" --ground $(ls $d/07-level.png $d/11-level-played.png 2>/dev/null)"
+      COMMAND sh -c "check=$0 gallery=$1 build=$2 out=$3 size=$4; shift 4; \"$gallery\" --build \"$build\" --out \"$out\" --no-sheets \"$@\" $size && d=$out/$size && \"$check\" --flat $d && \"$check\" --results $d/11-results.png && \"$check\" --ground $d/06-tutorial-walk.png && \"$check\" --demo 40 $d/06-tutorial-walk.png $d/07-tutorial-jump.png && \"$check\" --demo 60 $d/08-throw-demo-aim.png $d/09-throw-demo-hit.png $d/12-hive-demo-aim.png $d/13-hive-demo-hit.png"
         $<TARGET_FILE:gallery_check> ${CMAKE_SOURCE_DIR}/scripts/gallery ${CMAKE_BINARY_DIR} ${GALLERY_RUNS} ${size} ${extra})
     set_tests_properties(host_gallery_${size} PROPERTIES TIMEOUT 600)
   endforeach()

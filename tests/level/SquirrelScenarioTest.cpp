@@ -1,7 +1,7 @@
 // A play-through on the generated content: the first tutorial level's layout (renumbered so
 // that no tutorial rules apply), the generated pictures, the director stepped frame by frame
-// and scripted touches only. The squirrel walks, jumps from the ground onto the low branch,
-// on to the high one, and the view is zoomed out by a pinch.
+// and scripted touches only. The squirrel walks along the branch it starts on, jumps from
+// there onto the low branch, on to the high one, and the view is zoomed out by a pinch.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -61,9 +61,9 @@ TEST_F(SquirrelScenarioTest, WalksJumpsUpTwoBranchesAndZoomsOut) {
     ASSERT_NE(squirrel->body, nullptr);
     ASSERT_EQ(GameData.LevelWidth, 1280);
 
-    // On the ground at its start.
+    // On the branch it starts on (surface 141, x 160–456).
     ASSERT_TRUE(land());
-    EXPECT_NEAR(centre().y, 44 + kHalfHeight, 1.0f);
+    EXPECT_NEAR(centre().y, 141 + kHalfHeight, 1.0f);
     const float startX = centre().x;
 
     // Walk right by holding a finger ahead of the squirrel.
@@ -76,7 +76,7 @@ TEST_F(SquirrelScenarioTest, WalksJumpsUpTwoBranchesAndZoomsOut) {
     const float walkedTo = centre().x;
     step(20);
     EXPECT_NEAR(centre().x, walkedTo, 0.5f);
-    EXPECT_NEAR(centre().y, 44 + kHalfHeight, 1.0f);
+    EXPECT_NEAR(centre().y, 141 + kHalfHeight, 1.0f);
 
     // Up onto the low branch (surface 210, x 470–750).
     tapAt({540, 310});

@@ -176,9 +176,13 @@ public:
     void touchesBegan(const std::vector<engine::Touch*>& touches) override {
         for (engine::Touch* t : touches) began.push_back(t->location());
     }
+    void touchesCancelled(const std::vector<engine::Touch*>& touches) override {
+        cancelled += static_cast<int>(touches.size());
+    }
     void keyBackClicked() override { ++backKeys; }
 
     std::vector<engine::Vec2> began;
+    int cancelled = 0;
     int backKeys = 0;
 };
 
@@ -249,4 +253,15 @@ TEST_F(EntryTest, QuestionAnswerArrivesAtTheStartOfALaterFrameAndInputWaits) {
     EXPECT_FLOAT_EQ(probe->began[0].y, 320 - 20);
     EXPECT_EQ(probe->backKeys, 1);
     engine::NotificationCenter::instance().removeAllObservers(&observer);
+}
+
+// A finger down when a question comes up is ended by a cancel, which is not new input.
+TEST_F(EntryTest, ACancelEndsATouchBegunBeforeTheQuestion) {
+    nativeTouchImpl(engine::TouchPhase::Began, {1}, {10}, {20});
+    ASSERT_EQ(probe->began.size(), 1u);
+    MessageBoxEx("Enable pinch zoom?", "Pinch Zoom", "yes", "no");
+    nativeTouchImpl(engine::TouchPhase::Moved, {1}, {30}, {20});
+    nativeTouchImpl(engine::TouchPhase::Cancelled, {1}, {30}, {20});
+    EXPECT_EQ(probe->cancelled, 1);
+    EXPECT_EQ(probe->began.size(), 1u);
 }

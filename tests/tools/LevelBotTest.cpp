@@ -1,7 +1,10 @@
-// The level bot on the generated levels: the tutorial and the first and last level of every
-// adventure are won by touches alone, and the store's row for the level says so, read
-// straight from the store's file.
+// The level bot on the generated levels: the tutorial, the first five levels and the first
+// and last level of every adventure are won by touches alone, the first five losing at most
+// one heart, and the store's row for the level says so, read straight from the store's file.
 #include "tools/levelbot/BotSession.h"
+
+#include "engine/Actions.h"
+#include "entities/Squirrel.h"
 #include "tools/levelbot/LevelBot.h"
 #include "tools/levelbot/LevelRoute.h"
 
@@ -75,6 +78,9 @@ TEST_P(LevelBotWins, ByTouchesAloneAndTheStoreKeepsTheResult)
     if (number >= 1) {
         EXPECT_GE(result.enemies, number <= 2 ? 2 : 1) << "an enemy for the player";
     }
+    if (number >= 1 && number <= 5) {
+        EXPECT_LE(result.heartsLost, 1) << "the first levels are gentle: " << levelbot::formatResult(result);
+    }
 
     const LevelRow row = storedRow(user.path() + "/brambleshot.db", number);
     ASSERT_TRUE(row.found) << "no level row for " << number;
@@ -84,9 +90,38 @@ TEST_P(LevelBotWins, ByTouchesAloneAndTheStoreKeepsTheResult)
     EXPECT_NEAR(row.time, result.frames / 60.0, 1.5);
 }
 
-INSTANTIATE_TEST_SUITE_P(TutorialAndEachAdventuresEnds, LevelBotWins,
-                         ::testing::Values(0, 1, 30, 31, 60, 61, 90, 91, 120, 121, 150, 151, 180),
+INSTANTIATE_TEST_SUITE_P(TutorialFirstLevelsAndEachAdventuresEnds, LevelBotWins,
+                         ::testing::Values(0, 1, 2, 3, 4, 5, 30, 31, 60, 61, 90, 91, 120, 121, 150, 151, 180),
                          [](const auto& info) { return "level" + std::to_string(info.param); });
+
+// Hearts lost count every sting of a play-through, also when a nest's eggs give them back,
+// and a new start counts afresh.
+TEST(BotSession, CountsTheHeartsTheSquirrelLoses)
+{
+    if (!fs::exists(kAssets + "/Adventures/1/level5.xml"))
+        GTEST_SKIP() << "no generated levels in " << kAssets;
+    engine::test::TempDir user("levelbot");
+    levelbot::BotSession session(kAssets, user.path(), 20261227);
+    ASSERT_TRUE(session.start(5));
+    Squirrel* squirrel = session.squirrel();
+    ASSERT_NE(squirrel, nullptr);
+    session.step(5);
+    EXPECT_EQ(session.heartsLost(), 0);
+    // Hurt in the middle of a frame, as a sting is; a nest's eggs; hurt again once the squirrel
+    // can be hurt again.
+    squirrel->runAction(engine::Sequence::create(
+        engine::Call::create(squirrel, &Squirrel::checkAttackTime), engine::Delay::create(0.5f),
+        engine::Call::create(squirrel, [squirrel] { squirrel->health = 3; }), engine::Delay::create(3.5f),
+        engine::Call::create(squirrel, &Squirrel::checkAttackTime)));
+    session.step(2);
+    EXPECT_EQ(squirrel->health, 2);
+    EXPECT_EQ(session.heartsLost(), 1);
+    session.step(60 * 5);
+    EXPECT_EQ(squirrel->health, 2);
+    EXPECT_EQ(session.heartsLost(), 2);
+    ASSERT_TRUE(session.start(5));
+    EXPECT_EQ(session.heartsLost(), 0);
+}
 
 // Route files: the text the generator writes reads back as the same route, and broken text
 // names its line.

@@ -46,7 +46,17 @@ Level load(int n)
     route::LevelRoute r;
     std::string error;
     EXPECT_TRUE(route::parseRoute(contents(kRoutes / route::routeFileName(n)), r, error)) << n << ": " << error;
+    // The route starts where the squirrel lands: the highest of its surfaces under the level's
+    // squirrel (the ground, or the branch a lesson starts on).
+    static const std::regex squirrel("<squirrel x=\"(-?[0-9]+)\" y=\"(-?[0-9]+)\"");
+    std::smatch start;
     const route::Surface* at = r.surface(0);
+    if (std::regex_search(xml, start, squirrel)) {
+        const double x = std::stod(start[1]), y = std::stod(start[2]);
+        for (const route::Surface& s : r.surfaces)
+            if (x >= s.x1 - 20 && x <= s.x2 + 20 && s.y <= y && (!at || s.y > at->y))
+                at = &s;
+    }
     for (const route::Stop& stop : r.stops) {
         const route::Surface* to = r.surface(stop.surface);
         if (!at || !to || to == at)

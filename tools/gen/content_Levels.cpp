@@ -178,6 +178,13 @@ public:
         startX_ = x;
         world_.push_back("<squirrel" + attr("x", x) + attr("y", kStartY) + "/>");
     }
+    // The squirrel standing on spot `spot` at x (the spot made before it).
+    void squirrelOn(int spot, int x)
+    {
+        startX_ = x;
+        startSpot_ = spot;
+        world_.push_back("<squirrel" + attr("x", x) + attr("y", int(spots_[size_t(spot)].y) + kStartY - kFloor) + "/>");
+    }
     void trunk(int x) { world_.push_back("<trunk" + attr("x", x) + attr("y", 0) + attr("image", std::string("trunk.png")) + attr("flipX", false) + "/>"); }
 
     // A branch growing right from (or, flipped, left to) a trunk at tx, its walking line at s.
@@ -213,7 +220,7 @@ public:
     Built build() const
     {
         Built out;
-        if (planRoute(number_, surfaces(), 0, startX_, targets_, out.route)) {
+        if (planRoute(number_, surfaces(), startSpot_, startX_, targets_, out.route)) {
             addShootingDetours(out.route, foes_, height_);
             out.xml = finish();
         }
@@ -250,6 +257,7 @@ private:
     int width_ = 1280, height_ = 720;
     bool night_ = false;
     int startX_ = 80;
+    int startSpot_ = 0;
     std::vector<std::string> world_;
     std::vector<std::string> things_;
     std::vector<Spot> spots_;
@@ -332,7 +340,10 @@ double claim(Spot& s, double need, Prng& r, double minX = -1e9, double maxX = 1e
     return -1;
 }
 
-// The tutorial, as its scripted demo expects: walk right along open ground, then jump.
+// The tutorial, as its scripted demo expects: walk right along a low branch to its tip, then
+// jump. The branch lifts the squirrel so that the demo hand, hanging below the finger it
+// starts with, clears the lower light-box bar; it is long enough for the camera to follow the
+// walk so far that the jump's finger shows.
 Built tutorialWalk(uint64_t seed)
 {
     Builder b(0, seed);
@@ -340,11 +351,12 @@ Built tutorialWalk(uint64_t seed)
     b.sun(340, 305);
     b.cloud(40, 280, 2);
     b.cloud(260, 240, 4);
-    b.squirrel(80);
+    int start = b.freeBranch(156, 141, "branch9.png");  // walking line x 160-456
     b.trunk(460);
     b.trunk(1000);
     int low = b.branchOnTrunk(460, 210, "branch9.png", false);   // walking line x 470-750
     int high = b.branchOnTrunk(1000, 350, "branch3.png", true);  // x 750-990
+    b.squirrelOn(start, 168);
     b.thing(acornAt(620, b.spots()[low].y, 0));
     b.thing(acornAt(820, b.spots()[high].y, 15));
     b.key(low, 710);
@@ -352,49 +364,66 @@ Built tutorialWalk(uint64_t seed)
     return b.build();
 }
 
-// Two demo throws pass through the blue bird's patrol; a second bird is the player's.
+// The throwing lessons start high in a tree near the level's top, so that the camera, held by
+// the top edge, shows the squirrel's centre 160 points up a 3:2 window (200 at 4:3): the demo
+// hand hanging below it and the target and the aim ring's pointer above it stay clear of both
+// light-box bars, with room for a larger ring.
+constexpr int kLessonHeight = 720;
+constexpr int kLessonBranch = kLessonHeight - 169;
+
+// The two throwing lessons' trees: the squirrel's branch, the golden acorn's branch a jump to
+// the right, and the way back up for a squirrel that fell.
+struct LessonTree {
+    int start, golden, low;
+};
+
+LessonTree lessonTree(Builder& b)
+{
+    b.setSize(1280, kLessonHeight);
+    b.trunk(250);
+    b.trunk(660);
+    LessonTree t;
+    t.start = b.branchOnTrunk(250, kLessonBranch, "branch7.png", true);        // x 20-240
+    t.golden = b.branchOnTrunk(660, kLessonBranch - 20, "branch9.png", true);  // x 370-650
+    t.low = b.branchOnTrunk(660, 210, "branch6.png", false);                  // x 670-870
+    b.branchOnTrunk(660, kLessonBranch - 180, "branch7.png", true);            // x 430-650
+    b.squirrelOn(t.start, 100);
+    b.thing(acornAt(180, b.spots()[t.start].y, 0));
+    b.thing(acornAt(800, b.spots()[t.low].y, 0));
+    b.thing(acornAt(560, kFloor, 0));
+    b.golden(t.golden, 600);
+    return t;
+}
+
+// Two demo throws fly flat through the blue bird's patrol, which keeps to the first screen; a
+// second bird, beyond the throws' fall, is the player's.
 Built tutorialThrow(uint64_t seed)
 {
     Builder b(1, seed);
-    b.setSize(1280, 720);
-    b.sun(360, 300);
-    b.cloud(120, 260, 1);
-    b.squirrel(100);
-    b.trunk(800);
-    int low = b.branchOnTrunk(800, 180, "branch5.png", false);   // x 810-990
-    int high = b.branchOnTrunk(800, 320, "branch7.png", true);   // x 570-790
-    b.thing(birdAt(100 + 200, kStartY + 50, Kind::BirdBlue, 0, false));
-    // A second bird above the throws' path, for the player's own first throw.
-    b.thing(birdAt(160, 260, Kind::BirdBlue, 0, true));
-    b.thing(acornAt(600, kFloor, 0));
-    b.thing(acornAt(900, b.spots()[low].y, 10));
-    b.thing(acornAt(640, b.spots()[high].y, 0));
-    b.golden(high, 700);
+    b.sun(380, 660);
+    b.cloud(140, 630, 1);
+    const LessonTree t = lessonTree(b);
+    b.thing(birdAt(230, kLessonBranch + 57, Kind::BirdBlue, 0, false));
+    b.thing(birdAt(860, kLessonBranch + 40, Kind::BirdBlue, 0, true));
+    b.thing(acornAt(450, b.spots()[t.golden].y, 10));
     return b.build();
 }
 
-// Three demo throws hit a hive hanging low under a branch; a second hive is the player's.
+// Three demo throws hit a hive hanging under a branch above the throws; a second hive, under
+// the far end of a branch beyond the golden acorn, is the player's: its guards reach no one
+// on the way, and its swarm, once angered, takes long enough to come for three throws.
 Built tutorialHive(uint64_t seed)
 {
     Builder b(2, seed);
-    b.setSize(1280, 720);
-    b.sun(320, 310);
-    b.cloud(200, 270, 3);
-    b.squirrel(100);
-    b.trunk(250);
-    b.trunk(700);
-    // Hive body centre at the squirrel's start + (230, 13): top-left (310, 97), branch top 132.
-    b.branchOnTrunk(250, 126, "branch2.png", false);              // x 260-390
-    int low = b.branchOnTrunk(700, 200, "branch6.png", false);    // x 710-910
-    int high = b.branchOnTrunk(700, 340, "branch3.png", true);    // x 450-690
-    b.thing("<beehive" + attr("x", 310) + attr("y", 97) + attr("image", std::string("beehive.png")) + "/>");
-    // The player's own hive, under the far end of the low branch: its guards reach no one
-    // who lands near the branch's trunk end.
-    b.thing(hiveAt(850, b.spots()[low].branchY, Kind::Hive));
-    b.thing(acornAt(520, kFloor, 0));
-    b.thing(acornAt(800, b.spots()[low].y, 0));
-    b.thing(acornAt(600, b.spots()[high].y, 20));
-    b.golden(high, 520);
+    b.sun(330, 665);
+    b.cloud(190, 630, 3);
+    const LessonTree t = lessonTree(b);
+    // Hive body centre at the squirrel's start + (230, 13).
+    const int hive = b.branchOnTrunk(250, kLessonBranch + 82, "branch2.png", false);  // x 260-390
+    const int far = b.branchOnTrunk(660, kLessonBranch + 80, "branch6.png", false);   // x 670-870
+    b.thing(hiveAt(310, b.spots()[hive].branchY, Kind::Hive));
+    b.thing(hiveAt(820, b.spots()[far].branchY, Kind::Hive));
+    b.thing(acornAt(440, b.spots()[t.golden].y, 0));
     return b.build();
 }
 

@@ -123,7 +123,11 @@ void BotSession::step(int frames)
 {
     for (int i = 0; i < frames; ++i) {
         keepCounts();
+        const int before = hearts();
         engine::Director::instance().step(kFrame);
+        const int after = hearts();
+        if (after >= 0 && after < before)
+            counts_.heartsLost += before - after;
         ++frames_;
     }
 }
@@ -248,6 +252,12 @@ void BotSession::keepCounts()
         if (f.alive)
             counts_.alive.push_back(f);
 }
+int BotSession::hearts() const
+{
+    Squirrel* s = squirrel();
+    return s ? s->health : -1;
+}
+
 int BotSession::ammo() const { return level_ ? level_->acornAmmo : 0; }
 double BotSession::levelWidth() const { return GameData.LevelWidth; }
 double BotSession::levelHeight() const { return GameData.LevelHeight; }

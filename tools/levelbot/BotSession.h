@@ -75,6 +75,9 @@ public:
     int enemyCount() const { return counts_.enemies; }
     int keysFound() const { return counts_.keys; }
     int keysTotal() const { return counts_.keysTotal; }
+    // Hearts the squirrel lost since the level started (a nest's eggs give them back, the
+    // loss still counts).
+    int heartsLost() const { return counts_.heartsLost; }
     // The enemies still alive then (compared, never followed: the level may be gone).
     const std::vector<Foe>& survivors() const { return counts_.alive; }
     int ammo() const;
@@ -94,10 +97,11 @@ private:
     engine::RefPtr<LevelScene> level_;
     long frames_ = 0;
     struct {
-        int killed = 0, enemies = 0, keys = 0, keysTotal = 0;
+        int killed = 0, enemies = 0, keys = 0, keysTotal = 0, heartsLost = 0;
         std::vector<Foe> alive;
     } counts_;
     void keepCounts();
+    int hearts() const;  // the squirrel's, -1 when there is no level
 };
 
 } // namespace levelbot

@@ -72,6 +72,7 @@ LevelResult LevelBot::search()
         result.keysTotal = session_.keysTotal();
         result.killed = session_.enemiesKilled();
         result.enemies = session_.enemyCount();
+        result.heartsLost = session_.heartsLost();
         if (outcome == Outcome::Won) {
             result.won = true;
             result.note.clear();
@@ -276,8 +277,8 @@ bool LevelBot::walkTo(double x)
 std::string formatResult(const LevelResult& r)
 {
     char line[256];
-    std::snprintf(line, sizeof line, "level %d: %s, keys %d/%d, enemies %d/%d, %ld frames", r.level,
-                  r.won ? "won" : "NOT won", r.keys, r.keysTotal, r.killed, r.enemies, r.frames);
+    std::snprintf(line, sizeof line, "level %d: %s, keys %d/%d, enemies %d/%d, hearts lost %d, %ld frames", r.level,
+                  r.won ? "won" : "NOT won", r.keys, r.keysTotal, r.killed, r.enemies, r.heartsLost, r.frames);
     std::string out = line;
     if (!r.note.empty())
         out += " (" + r.note + ")";

@@ -23,6 +23,7 @@ struct LevelResult {
     bool won = false;
     int keys = 0, keysTotal = 0;
     int killed = 0, enemies = 0;
+    int heartsLost = 0;   // in the winning (or last) play-through
     long frames = 0;      // frames of the winning (or last) play-through
     long simulated = 0;   // frames of every play-through together
     int attempts = 0;
@@ -103,7 +104,7 @@ private:
     bool hunt_ = false;    // take the route's detours and walk along a ledge to bring an enemy in reach
 };
 
-// One result line: "level N: won|NOT won, keys k/K, enemies d/E, F frames".
+// One result line: "level N: won|NOT won, keys k/K, enemies d/E, hearts lost H, F frames".
 std::string formatResult(const LevelResult& r);
 
 } // namespace levelbot

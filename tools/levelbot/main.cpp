@@ -1,11 +1,13 @@
 // levelbot [--assets DIR] [--routes DIR] [--jobs N] [--no-throws] [--verbose] (--all | LEVEL...)
 // (--jobs: levels played at once, each in a process of its own; half the processors by default)
 // Plays generated levels through the real game by touches alone and prints one line per
-// level (won or not, keys, enemies destroyed of all, frames), then with --all the summary
-// "won N/181, all enemies in M". Exit status 0 only when every level played was won.
+// level (won or not, keys, enemies destroyed of all, hearts lost, frames), then with --all the
+// summary "won N/181, all enemies in M, hearts lost H (at most K in a level)". Exit status 0
+// only when every level played was won.
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -175,7 +177,7 @@ int main(int argc, char** argv)
         lines.push_back(levelbot::formatResult(playLevel(setup, levels.front())));
     else
         lines = playAll(setup, levels, jobs);
-    int won = 0, clean = 0;
+    int won = 0, clean = 0, hearts = 0, mostHearts = 0;
     for (const std::string& line : lines) {
         std::printf("%s\n", line.c_str());
         const bool w = line.find(": won,") != std::string::npos;
@@ -185,9 +187,16 @@ int main(int argc, char** argv)
         int d = -1, e = -2;
         if (at != std::string::npos && std::sscanf(line.c_str() + at, "enemies %d/%d", &d, &e) == 2 && w && d == e)
             ++clean;
+        int h = 0;
+        at = line.find("hearts lost ");
+        if (at != std::string::npos && std::sscanf(line.c_str() + at, "hearts lost %d", &h) == 1) {
+            hearts += h;
+            mostHearts = std::max(mostHearts, h);
+        }
     }
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
     if (all || levels.size() > 1)
-        std::printf("won %d/%zu, all enemies in %d\nwall time %.0f s\n", won, lines.size(), clean, seconds);
+        std::printf("won %d/%zu, all enemies in %d, hearts lost %d (at most %d in a level)\nwall time %.0f s\n", won,
+                    lines.size(), clean, hearts, mostHearts, seconds);
     return won == int(lines.size()) ? 0 : 1;
 }

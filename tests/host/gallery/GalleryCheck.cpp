@@ -1,8 +1,11 @@
 // Checks on the screenshots of a gallery run (scripts/gallery), what a player would see:
 //   gallery_check --flat DIR          no screenshot in DIR is one flat colour
 //   gallery_check --results FILE      the results title stays clear of the board's top frame
-//   gallery_check --ground FILE...    level shots (squirrel on the ground, zoom 1): no sky
+//   gallery_check --ground FILE...    level shots (squirrel low in the level, zoom 1): no sky
 //                                     shows between the grass and the hills behind it
+//   gallery_check --demo BAR FILE...  frames of a lesson's demo whose lower light-box bar is
+//                                     BAR design points high: both bars are there, and the
+//                                     squirrel, the demo hand and the target run under neither
 // Prints one line per fault and exits 1 when there is any.
 #include <algorithm>
 #include <cstdio>
@@ -108,15 +111,56 @@ void checkGroundMeetsHills(const Shot& shot) {
     }
 }
 
+bool nearBlack(const uint8_t* p) { return p[0] < 24 && p[1] < 24 && p[2] < 24; }
+
+// The squirrel's orange fur and the demo hand's skin, as the art draws them (a bird's beak
+// or a hive's straw comes close); sky, hills, bark and leaves do not.
+bool furOrSkin(const uint8_t* p) {
+    const bool fur = p[0] >= 170 && p[0] <= 235 && p[0] - p[1] >= 60 && p[1] - p[2] >= 40;
+    const bool skin = p[0] >= 240 && p[1] >= 200 && p[1] <= 235 && p[2] >= 160 && p[2] <= 205;
+    return fur || skin;
+}
+
+// The bars are as high as the game makes them: (int)(BAR x scale) at the bottom, (int)(60 x
+// scale) at the top. A squirrel, hand or target cut by a bar shows right at the bar's edge,
+// in the open band's first rows.
+void checkDemo(const Shot& shot, int lowerBar) {
+    const float s = shot.scale();
+    const int lower = static_cast<int>(lowerBar * s), upper = static_cast<int>(60 * s);
+    // Left of the title, which stands in the upper bar.
+    const int x0 = shot.w / 16;
+    if (!nearBlack(shot.at(x0, upper / 2)) || !nearBlack(shot.at(x0, shot.h - 1 - lower / 2))) {
+        fault(shot, "no light-box bars");
+        return;
+    }
+    const int rows = std::max(2, static_cast<int>(2 * s));
+    const struct {
+        int from;
+        const char* bar;
+    } edges[] = {{upper, "upper"}, {shot.h - lower - rows, "lower"}};
+    for (const auto& edge : edges) {
+        int seen = 0, firstX = -1;
+        for (int y = edge.from; y < edge.from + rows; ++y)
+            for (int x = 0; x < shot.w; ++x) {
+                if (!furOrSkin(shot.at(x, y))) continue;
+                if (seen++ == 0) firstX = x;
+            }
+        if (seen >= 3)
+            fault(shot, std::string("the lesson's squirrel, hand or target runs under the ") + edge.bar +
+                            " bar at x " + std::to_string(firstX));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: gallery_check --flat DIR | --results FILE | --ground FILE...\n");
+        std::fprintf(stderr, "usage: gallery_check --flat DIR | --results FILE | --ground FILE... | --demo BAR FILE...\n");
         return 2;
     }
     const std::string mode = argv[1];
     std::vector<std::string> files;
+    int lowerBar = 0;
     if (mode == "--flat") {
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(argv[2], ec))
@@ -128,6 +172,8 @@ int main(int argc, char** argv) {
         }
     } else if (mode == "--results" || mode == "--ground") {
         files.assign(argv + 2, argv + argc);
+    } else if (mode == "--demo" && argc >= 4 && (lowerBar = std::atoi(argv[2])) > 0) {
+        files.assign(argv + 3, argv + argc);
     } else {
         std::fprintf(stderr, "gallery_check: unknown check %s\n", mode.c_str());
         return 2;
@@ -141,6 +187,7 @@ int main(int argc, char** argv) {
         if (mode == "--flat") checkNotFlat(shot);
         if (mode == "--results") checkResultsTitle(shot);
         if (mode == "--ground") checkGroundMeetsHills(shot);
+        if (mode == "--demo") checkDemo(shot, lowerBar);
     }
     std::printf("%zu screenshot(s) checked, %d fault(s)\n", files.size(), faults);
     return faults ? 1 : 0;
