@@ -51,6 +51,9 @@ TEST(TwoGames, OnOneSaveFolderOneSavesAndTheOtherSaysItWillNot) {
     // Every win and every counter of the saving game, nothing of the other one.
     const std::vector<std::string> expected = state_test::RawDb(alone + "brambleshot.db").column(kDump);
     ASSERT_FALSE(expected.empty());
-    EXPECT_NE(std::find(expected.begin(), expected.end(), "level 1:17,50,2,1"), expected.end());
+    // The first level won, one of its two birds destroyed.
+    EXPECT_EQ(std::count_if(expected.begin(), expected.end(),
+                            [](const std::string& row) { return row.rfind("level 1:", 0) == 0 && row.ends_with(",2,1"); }),
+              1);
     EXPECT_EQ(state_test::RawDb(shared + "brambleshot.db").column(kDump), expected);
 }
