@@ -3,8 +3,10 @@
 // node's tag), collision category bits, fixture codes, life states, throw modes, shield
 // kinds and the squirrel's animation tags.
 
+#include "entities/GameRules.h"
+
 // Design points per metre of the physics world (level files are in design points).
-constexpr int kPointsPerMetre = 32;
+using game_rules::kPointsPerMetre;
 
 enum eEntityTag {
     eTagSquirrel = 501,

@@ -15,6 +15,7 @@
 #include "engine/TextureCache.h"
 #include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/NestSprite.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"
@@ -107,8 +108,8 @@ void Squirrel::initSquirrel(int x, int y) {
     plan.fixedRotation = true;
     plan.bullet = true;
     plan.position = b2Vec2(x / kMetre, y / kMetre);
-    plan.halfWidth = 0.42f * picture.width / ptm;
-    plan.halfHeight = 0.19f * picture.height / ptm;
+    plan.halfWidth = static_cast<float>(game_rules::kBodyHalfWidthFactor) * picture.width / ptm;
+    plan.halfHeight = static_cast<float>(game_rules::kBodyHalfHeightFactor) * picture.height / ptm;
     plan.density = 3;
     plan.friction = 1;
     plan.category = eCategorySquirrel;
@@ -155,7 +156,11 @@ void Squirrel::initSquirrel(int x, int y) {
 
 float Squirrel::ringWidth() const { return aimRing ? aimRing->contentSize().width : 0; }
 
-float Squirrel::aimFactor() const { return timeSinceThrow < 0.5f ? kAimFactorAfterThrow : kAimFactor; }
+float Squirrel::aimFactor() const {
+    return static_cast<float>(timeSinceThrow < static_cast<float>(game_rules::kAimAfterThrowSeconds)
+                                  ? game_rules::kAimFactorAfterThrow
+                                  : game_rules::kAimFactor);
+}
 
 void Squirrel::stopIfRunning(engine::Action* action) {
     if (action && actionByTag(action->tag()) == action) stopAction(action);
@@ -371,7 +376,7 @@ void Squirrel::OnTick() {
     else
         updateTargetPos(body->GetPosition());
 
-    if (v.y < -1.5f && (body->GetPosition().y < blockReenableY || blockReenableY == 0)) {
+    if (v.y < -static_cast<float>(game_rules::kSlowFall) && (body->GetPosition().y < blockReenableY || blockReenableY == 0)) {
         blockReenableY = 0;
         filter.maskBits |= eCategoryBlock;
         applyFilter(filter);
@@ -401,7 +406,8 @@ void Squirrel::OnTick() {
             SetLinearVelocity(0, 0);
             if (!isDead()) SetAngularVelocity(0.4f * w);
         }
-        if (!grounded && !standingNow && !isDead() && blockContactCount <= 0 && std::fabs(u.y) > 1.5f) {
+        if (!grounded && !standingNow && !isDead() && blockContactCount <= 0 &&
+            std::fabs(u.y) > static_cast<float>(game_rules::kSlowFall)) {
             float a = body->GetAngle() * kRadiansToDegrees;
             if (!isFlipX()) {
                 if (a < -55)
@@ -426,9 +432,8 @@ void Squirrel::OnTick() {
             SetTransform(body->GetPosition(), a);
             SetAngularVelocity(0.4f * w);
 
-            const float x = body->GetPosition().x;
-            if (u.y < 1.5f && ((u.x > 0 && x > jumpTargetX - 2.05f) || (u.x < 0 && x < jumpTargetX + 2.05f)))
-                SetLinearVelocity(0.9f * u.x, u.y);
+            if (game_rules::airDragApplies<float>({u.x, u.y}, body->GetPosition().x, jumpTargetX))
+                SetLinearVelocity(static_cast<float>(game_rules::kAirDrag) * u.x, u.y);
         }
     }
     grounded = standingNow;

@@ -8,6 +8,7 @@
 #include "entities/Acorn.h"
 #include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
@@ -92,7 +93,7 @@ void Squirrel::touchesBegan(engine::Vec2 p) {
     const float ptm = GameData.PtmRatio;
     const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
     const float d = distance(s, p);
-    if (d < 1.25f * aimFactor() * ringWidth()) {
+    if (d < static_cast<float>(game_rules::kAimStartReach) * aimFactor() * ringWidth()) {
         aimAngle = aimDegrees(s, p);
         rotateAim(aimAngle, true);
         meterToward(p);
@@ -156,7 +157,7 @@ void Squirrel::touchesEnded(engine::Vec2 p) {
     const b2Vec2 velocity = releaseVelocity(p, tilt);
     const float ptm = GameData.PtmRatio;
     const engine::Vec2 s(body->GetPosition().x * ptm, body->GetPosition().y * ptm);
-    if (aiming && distance(s, p) < kThrowMinPoints * GameData.Scale) {
+    if (aiming && distance(s, p) < static_cast<float>(game_rules::kThrowCancelDistance) * GameData.Scale) {
         aiming = false;
         setTargetOpacity(0, 0, 0);
         return;
@@ -224,7 +225,8 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
         const float wr = ringWidth();
         const float d = distance({b.x * ptm, b.y * ptm}, p);
         const float r = wr / 2 / ptm;
-        if (d > 0.3f * wr && layer->acornAmmo > 0 && worldUnlocked(layer->world, "throwAcorn")) {
+        if (d > static_cast<float>(game_rules::kThrowRingFraction) * wr && layer->acornAmmo > 0 &&
+            worldUnlocked(layer->world, "throwAcorn")) {
             // A missing picture throws nothing and costs nothing.
             if (Acorn* acorn = Acorn::create("acorn.png")) {
                 const bool bomb = GameData.Weapon == eWeaponBomb;
@@ -240,10 +242,8 @@ void Squirrel::throwAcorn(engine::Vec2 p) {
                                                     eCategoryEnemy | eCategorySquirrel | eCategoryWall, true);
                 b2Body* thrown = makeEntityBody(layer->world, acorn, plan, circle);
                 thrown->SetAngularVelocity(static_cast<float>(engine::Random::below(6) - 4));
-                const float vx = (p.x / ptm - b.x) * 5;
-                float vy = (p.y / ptm - b.y) * 5;
-                vy *= vy < 0 ? 0.9f : 1.1f;
-                thrown->SetLinearVelocity({vx, vy});
+                const game_rules::Velocity<float> v = game_rules::throwVelocity(p.x / ptm - b.x, p.y / ptm - b.y);
+                thrown->SetLinearVelocity({v.x, v.y});
                 layer->acornAmmo -= bomb ? 4 : 1;
             } else {
                 engine::log("Squirrel: no acorn picture; nothing thrown");

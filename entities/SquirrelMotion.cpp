@@ -5,6 +5,7 @@
 
 #include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/SquirrelSupport.h"
 #include "level/LevelScene.h"
 #include "state/GameData.h"
@@ -20,30 +21,18 @@ b2Vec2 Squirrel::releaseVelocity(engine::Vec2 p, float& tiltDegrees) {
     const float ptm = GameData.PtmRatio;
     const b2Vec2 b = body->GetPosition();
     const float sx = b.x * ptm, sy = b.y * ptm;
-    const float dx = p.x / ptm - b.x;
-    const float dy2 = 2 * (p.y / ptm - b.y);
-    float vy, k;
-    if (p.y < sy) {
-        vy = 4;
-        k = 1.75f;
-    } else {
-        vy = dy2 + 5;
-        k = 0;
-    }
-    const float c = dy2 > 0 ? 1.9f : 1.0f;
-    float vx;
+    const game_rules::Velocity<float> v =
+        game_rules::jumpReleaseVelocity(p.x / ptm - b.x, p.y / ptm - b.y, p.x < sx, p.y < sy);
     if (p.x < sx) {
-        vx = std::max((c + k) * dx, -9.0f);
         if (isFlipX()) setAnchorPoint({0.45f, anchorPoint().y});
         setFlipX(false);
         tiltDegrees = -55;
     } else {
-        vx = std::min(c * dx, 9.0f);
         if (!isFlipX()) setAnchorPoint({0.55f, anchorPoint().y});
         setFlipX(true);
         tiltDegrees = 55;
     }
-    return b2Vec2(vx, vy);
+    return b2Vec2(v.x, v.y);
 }
 
 void Squirrel::endWalk() {
@@ -66,61 +55,27 @@ void Squirrel::jump(engine::Vec2 target, b2Vec2 velocity, float tiltDegrees) {
         blockReenableY = 0;
         landPending = true;
         boostUsed = false;
-        SetTransform(b.x, b.y + 0.2f, tiltDegrees);
+        SetTransform(b.x, b.y + static_cast<float>(game_rules::kJumpStartRise), tiltDegrees);
         SetFixedRotation(true);
-        if (vy < 6.5f && std::fabs(vx) < 6 && target.y > sy)
-            vy = 6.5f;
-        else if (vy < 9 && target.y > (b.y - 1.5f) * ptm)
-            vy = 9;
+        vy = game_rules::groundJumpRise<float>({vx, vy}, target.y, b.y, ptm);
         const float A = std::fabs(aimDegrees({sx, sy}, target));
-        float factor;
-        if (A > 170)
-            factor = 0.5f;
-        else if (A > 160)
-            factor = 0.55f;
-        else if (A > 150)
-            factor = 0.6f;
-        else if (A > 140)
-            factor = 0.65f;
-        else if (A > 130)
-            factor = 0.75f;
-        else if (A > 120)
-            factor = 0.9f;
-        else if (A > 90)
-            factor = 1.05f;
-        else if (target.y >= (b.y - 1.2f) * ptm)
-            factor = 1.15f;
-        else {
-            // Falling to a target well below: blocks stay open until the squirrel nears it.
-            const float h = 2 * 0.19f * textureRect().size.height / ptm;
-            blockReenableY = std::min(target.y / ptm + 3 * h, b.y - h);
-            if (A >= 60)
-                factor = 1.45f;
-            else if (A >= 55)
-                factor = 1.4f;
-            else if (A >= 50)
-                factor = 1.35f;
-            else if (A >= 45)
-                factor = 1.3f;
-            else if (A >= 40)
-                factor = 1.2f;
-            else if (A >= 35)
-                factor = 0.9f;
-            else if (A >= 30)
-                factor = 0.85f;
-            else
-                factor = 0.8f;
-        }
+        const bool farBelow = game_rules::jumpFarBelow(target.y, b.y, ptm);
+        // Falling to a target well below: blocks stay open until the squirrel nears it.
+        if (A <= 90 && farBelow)
+            blockReenableY = game_rules::dropReenableY(target.y, b.y, ptm, textureRect().size.height);
+        const float factor = static_cast<float>(game_rules::jumpAngleFactor(A, farBelow));
         vx *= factor;
         playEntityEffect("Audio/boing.wav", 1, 0.5f);
-        SetLinearVelocity(1.3f * vx, 1.3f * std::min(vy, 16.0f));
+        const game_rules::Velocity<float> launch = game_rules::jumpLaunch<float>({vx, vy});
+        SetLinearVelocity(launch.x, launch.y);
         jumpTargetX = target.x / ptm;
     } else {
         if (boostUsed) return;
         boostUsed = true;
         boost({sx, sy});
         playEntityEffect("Audio/boost.wav", 1, 0.5f);
-        SetLinearVelocity(1.3f * vx, 1.3f * std::min(vy, 16.0f));
+        const game_rules::Velocity<float> launch = game_rules::jumpLaunch<float>({vx, vy});
+        SetLinearVelocity(launch.x, launch.y);
     }
     restart(jumpAction.get());
     removeMaskBits(body, eCategoryBlock);

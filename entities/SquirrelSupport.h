@@ -7,13 +7,6 @@
 
 namespace squirrel_support {
 
-// A release nearer the squirrel than this many design points cancels the throw.
-constexpr float kThrowMinPoints = 60;
-// The aim radius in aim-ring widths: within half a second of a throw, and otherwise. The red
-// ring shows beyond it, so the ring pictures are wide enough that it starts where a release throws.
-constexpr float kAimFactorAfterThrow = 0.75f;
-constexpr float kAimFactor = 0.5f;
-
 inline float distance(engine::Vec2 a, engine::Vec2 b) { return std::hypot(a.x - b.x, a.y - b.y); }
 
 // Degrees from the squirrel toward p: 0 straight down, 180 straight up, positive to the left.

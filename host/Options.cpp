@@ -139,8 +139,12 @@ SQLite, damaged, or an unknown table layout) is kept byte for byte, renamed besi
 itself to brambleshot.db.damaged-<UTC date and time>, and a fresh one is made; a box
 says so once. When the folder or file cannot be written, a box says progress will
 not be saved and names the path, and play goes on with what the file holds, or
-the defaults. After a crash brambleshot.db-wal may stand beside it: keep the two
-together when you copy a save.
+the defaults. A write that fails later (a full disk, a file that cannot be
+written, another program holding it) is kept while the game runs, told once in a
+box, and written with the next write that succeeds or at exit. One game at a time
+saves to a folder (it holds brambleshot.lock there); a second one started on it
+says so in a box and plays without saving. After a crash brambleshot.db-wal may
+stand beside it: keep the two together when you copy a save.
 )";
 }
 

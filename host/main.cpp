@@ -5,6 +5,7 @@
 #include "host/AssetRootCheck.h"
 #include "host/Host.h"
 #include "host/Options.h"
+#include "host/SaveLock.h"
 
 int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
@@ -14,6 +15,9 @@ int main(int argc, char** argv) {
     std::string error;
     if (host::parseOptions(args, options, error) && !options.help) {
         if (const int status = host::refuseDamagedAssetRoot(options); status != 0) return status;
+        host::holdSaveFolder(options);
     }
-    return host::run(args);
+    const int status = host::run(args);
+    host::closeSaveFolder();
+    return status;
 }

@@ -11,6 +11,7 @@
 #include "entities/Character.h"
 #include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/MyContactListener.h"
 #include "entities/SpriteEX.h"
 #include "entities/Squirrel.h"
@@ -70,10 +71,10 @@ engine::Scene* LevelScene::scene(std::string levelPath) {
     layer->loadSettings();
 
     if (layer->levelNumber != -1) {
-        SQLiteDatabase* db = GameData.Database;
-        db->SetVarAsInt("levels_played", db->GetVarAsInt("levels_played", 0) + 1);
-        std::string key = string_format("level%d_played", layer->levelNumber);
-        db->SetVarAsInt(key, db->GetVarAsInt(key, 0) + 1);
+        // Added to what is stored when written, in one transaction.
+        SQLiteDatabase::WriteGroup together(*GameData.Database);
+        GameData.Database->AddToVarAsInt("levels_played", 1);
+        GameData.Database->AddToVarAsInt(string_format("level%d_played", layer->levelNumber), 1);
     }
     return scene;
 }
@@ -90,7 +91,7 @@ bool LevelScene::init() {
 
     GameData.EnemyCount = 0;
 
-    world = new b2World(b2Vec2(0, -29));
+    world = new b2World(b2Vec2(0, -static_cast<float>(game_rules::kGravity)));
     world->SetAllowSleeping(true);
     world->SetContinuousPhysics(true);
 

@@ -91,6 +91,11 @@ public:
     int birdsDestroyedTotal = 0;
     int spidersDestroyedTotal = 0;
     int hivesDestroyedTotal = 0;
+    // The six totals above as stored when the level started: the level end adds only what
+    // this level collected to what is stored then.
+    struct LifetimeTotals {
+        int acorns = 0, keys = 0, eggs = 0, birds = 0, spiders = 0, hives = 0;
+    } totalsAtStart;
     bool instructionShowing = false;
     float zoomBeforeInstruction = 0;
     // Set once the level's end has been handled; nothing may re-open play after it.
@@ -135,6 +140,9 @@ public:
 
     // ---- end of level ----
     void checkForEndOfLevel();
+    // The won level's row, the lifetime counters, gold finishes and shields, and the
+    // achievements they reach.
+    void storeLevelResult();
     void goToLevelCompleted();
     void stopForEndofLevel();
     void onKeyCollected(Acorn* key);

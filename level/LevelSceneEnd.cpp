@@ -1,5 +1,6 @@
 // The end of a level: stopping play, storing the result row and the lifetime counters,
-// gold finishes and their shields, the next screen; and the collection of keys.
+// gold finishes and their shields (in one transaction), the next screen; and the collection
+// of keys.
 #include "level/LevelScene.h"
 
 #include "engine/Actions.h"
@@ -22,25 +23,10 @@ void LevelScene::checkForEndOfLevel() {
     levelEnded = true;
     paused = true;
 
-    GameData.UpdateAcornCount(acornsCollectedTotal);
-    GameData.UpdateKeyCount(keysCollectedTotal);
-    GameData.UpdateEggCount(eggsCollectedTotal);
-    GameData.CheckAchievementForNewLevel("Enemy Eliminator",
-                                         birdsDestroyedTotal + spidersDestroyedTotal + hivesDestroyedTotal);
-    GameData.UpdateBirdCount(birdsDestroyedTotal);
-    GameData.UpdateSpiderCount(spidersDestroyedTotal);
-    GameData.UpdateHiveCount(hivesDestroyedTotal);
-
-    SQLiteDatabase* db = GameData.Database;
-    db->SetLevelData(levelNumber, static_cast<int>(elapsed), 0, GameData.Score, GameData.EnemyCount,
-                     GameData.EnemiesKilled);
-
-    if (GameData.EnemiesKilled == GameData.EnemyCount) {
-        const int g = db->GetVarAsInt("got_gold", 0) + 1;
-        // The achievement compares against the stored count, so it is checked first.
-        GameData.CheckAchievementForNewLevel("Damaging Defense", g);
-        db->SetVarAsInt("got_gold", g);
-        if (g % 20 == 0 || g == 10) db->SetVarAsInt("shields", db->GetVarAsInt("shields", 0) + 1);
+    {
+        // The level's writes are stored together, or held together while the disk refuses them.
+        SQLiteDatabase::WriteGroup together(*GameData.Database);
+        storeLevelResult();
     }
 
     stopForEndofLevel();
@@ -62,6 +48,31 @@ void LevelScene::checkForEndOfLevel() {
     for (engine::Node* child : children()) child->stopAllActions();
     GameData.ResetAchievements();
     runWithFade(LevelScene::scene(levelpaths::path(GameData.CurrentWorld, GameData.CurrentLevel)));
+}
+
+void LevelScene::storeLevelResult() {
+    const LifetimeTotals& start = totalsAtStart;
+    GameData.UpdateAcornCount(acornsCollectedTotal - start.acorns);
+    GameData.UpdateKeyCount(keysCollectedTotal - start.keys);
+    GameData.UpdateEggCount(eggsCollectedTotal - start.eggs);
+    GameData.CheckAchievementForLevelCount("Enemy Eliminator", (birdsDestroyedTotal - start.birds) +
+                                                                   (spidersDestroyedTotal - start.spiders) +
+                                                                   (hivesDestroyedTotal - start.hives));
+    GameData.UpdateBirdCount(birdsDestroyedTotal - start.birds);
+    GameData.UpdateSpiderCount(spidersDestroyedTotal - start.spiders);
+    GameData.UpdateHiveCount(hivesDestroyedTotal - start.hives);
+
+    SQLiteDatabase* db = GameData.Database;
+    db->SetLevelData(levelNumber, static_cast<int>(elapsed), 0, GameData.Score, GameData.EnemyCount,
+                     GameData.EnemiesKilled);
+
+    if (GameData.EnemiesKilled == GameData.EnemyCount) {
+        const int g = db->GetVarAsInt("got_gold", 0) + 1;
+        // The achievement compares against the stored count, so it is checked first.
+        GameData.CheckAchievementForNewLevel("Damaging Defense", g);
+        db->AddToVarAsInt("got_gold", 1);
+        if (g % 20 == 0 || g == 10) db->AddToVarAsInt("shields", 1);
+    }
 }
 
 void LevelScene::goToLevelCompleted() { runWithFade(levelCompletedScreen()); }

@@ -13,6 +13,7 @@
 #include "engine/SystemLabel.h"
 #include "entities/Character.h"
 #include "entities/EntityTypes.h"
+#include "level/LevelHudLayout.h"
 #include "level/LevelHudTags.h"
 #include "entities/Squirrel.h"
 #include "state/GameData.h"
@@ -87,6 +88,11 @@ void LevelScene::addHud(engine::Scene* scene) {
     const engine::Size window = engine::Director::instance().windowSize();
     const float W = window.width;
     const float H = window.height;
+    using namespace hud_layout;
+    auto at = [&](Spot spot) {
+        const Point p = place(spot, W, H, S);
+        return engine::Vec2(p.x, p.y);
+    };
     SQLiteDatabase* db = GameData.Database;
     const int shields = db->GetVarAsInt("shields", 0);
     const int gotGold = db->GetVarAsInt("got_gold", 0);
@@ -111,19 +117,19 @@ void LevelScene::addHud(engine::Scene* scene) {
         item->setContentSize({fw * own.width, own.height + extraH});
     };
 
-    sized(hudButton(scene, "pausebutton.png", {W - 22 * S, 22 * S}, 62, kTagPauseMenu,
+    sized(hudButton(scene, "pausebutton.png", at(kPauseButton), 62, kTagPauseMenu,
                     [this](engine::Ref*) { onPause(nullptr); }),
           2.2f, 8 * S);
-    hudSprite(scene, "pausebutton.png", {W - 22 * S, 26 * S}, 61, kTagPauseSprite, 200);
-    sized(hudButton(scene, "map.png", {W - 78 * S, 22 * S}, 62, kTagMapMenu,
+    hudSprite(scene, "pausebutton.png", at(kPausePicture), 61, kTagPauseSprite, 200);
+    sized(hudButton(scene, "map.png", at(kMapButton), 62, kTagMapMenu,
                     [this](engine::Ref*) { onMap(nullptr); }),
           1.5f, 8 * S);
-    hudSprite(scene, "map.png", {W - 78 * S, 26 * S}, 61, kTagMapSprite, 200);
-    sized(hudButton(scene, "resume.png", {W - 22 * S, 22 * S}, 62, kTagResumeMenu,
+    hudSprite(scene, "map.png", at(kMapPicture), 61, kTagMapSprite, 200);
+    sized(hudButton(scene, "resume.png", at(kPauseButton), 62, kTagResumeMenu,
                     [this](engine::Ref*) { onMap(nullptr); }),
           1.5f, 8 * S);
     if (engine::Node* n = scene->childByTag(kTagResumeMenu)) n->setVisible(false);
-    if (engine::Sprite* s = hudSprite(scene, "resume.png", {W - 22 * S, 26 * S}, 61, kTagResumeSprite, 200))
+    if (engine::Sprite* s = hudSprite(scene, "resume.png", at(kPausePicture), 61, kTagResumeSprite, 200))
         s->setVisible(false);
 
     engine::SystemLabel* mapLabel = engine::SystemLabel::create("Map Mode", kHudFont, 60 * S);
@@ -133,28 +139,28 @@ void LevelScene::addHud(engine::Scene* scene) {
     mapLabel->setVisible(false);
     scene->addChild(mapLabel, 61, kTagMapModeLabel);
 
-    engine::Sprite* weapon1 = hudSprite(scene, "weapon_button1.png", {24 * S, 20 * S}, 61, kTagWeapon1, 180);
-    if (engine::Sprite* s = hudSprite(scene, "weapon_button2.png", {24 * S, 20 * S}, 61, kTagWeapon2, 180))
+    engine::Sprite* weapon1 = hudSprite(scene, "weapon_button1.png", at(kWeapon), 61, kTagWeapon1, 180);
+    if (engine::Sprite* s = hudSprite(scene, "weapon_button2.png", at(kWeapon), 61, kTagWeapon2, 180))
         s->setVisible(false);
-    if (engine::Sprite* s = hudSprite(scene, "weapon_button3.png", {24 * S, 20 * S}, 61, kTagWeapon3, 180))
+    if (engine::Sprite* s = hudSprite(scene, "weapon_button3.png", at(kWeapon), 61, kTagWeapon3, 180))
         s->setVisible(false);
-    sized(hudButton(scene, "weapon_button1.png", {24 * S, 20 * S}, 62, kTagWeaponMenu,
+    sized(hudButton(scene, "weapon_button1.png", at(kWeapon), 62, kTagWeaponMenu,
                     [this](engine::Ref*) { onWeapon(nullptr); }),
           1.5f, 0);
 
     const engine::Size wa = weapon1 ? weapon1->contentSize() : engine::Size();
     const int c = static_cast<int>(25 * S);
-    hudSprite(scene, "shield_count.png", {24 * S + 0.7f * c, 11 * S}, 61, kTagThrowsBubble, 180);
-    countLabel(scene, "88", {24 * S + wa.width / 2, 29 * S - wa.height / 2}, kTagThrowsLabel);
+    hudSprite(scene, "shield_count.png", {at(kWeapon).x + 0.7f * c, kBubbleY * S}, 61, kTagThrowsBubble, 180);
+    countLabel(scene, "88", {at(kWeapon).x + wa.width / 2, 29 * S - wa.height / 2}, kTagThrowsLabel);
 
-    if (engine::SpriteMenuItem* item = hudButton(scene, shieldPicture, {80 * S, 20 * S}, 60, kTagShieldMenu,
+    if (engine::SpriteMenuItem* item = hudButton(scene, shieldPicture, at(kShield), 60, kTagShieldMenu,
                                                  [this](engine::Ref*) { onUseShield(nullptr); })) {
-        item->setScale(0.8f);
+        item->setScale(kShieldScale);
         sized(item, 2, 0);
     }
-    if (engine::Sprite* s = hudSprite(scene, shieldPicture, {80 * S, 20 * S}, 61, kTagShieldSprite, 180))
-        s->setScale(0.8f);
-    engine::Sprite* glow = hudSprite(scene, glowPicture, {80 * S, 20 * S}, 62, kTagShieldGlow, 0);
+    if (engine::Sprite* s = hudSprite(scene, shieldPicture, at(kShield), 61, kTagShieldSprite, 180))
+        s->setScale(kShieldScale);
+    engine::Sprite* glow = hudSprite(scene, glowPicture, at(kShield), 62, kTagShieldGlow, 0);
     const int g = glow ? static_cast<int>(glow->contentSize().width / 2) : 0;
     if (glow) {
         glow->setScale(0.7f);
@@ -164,21 +170,21 @@ void LevelScene::addHud(engine::Scene* scene) {
         glow->addChild(use, 61, kTagShieldUseLabel);
     }
     if (engine::Sprite* bubble =
-            hudSprite(scene, "shield_count.png", {80 * S + 0.7f * g, 11 * S}, 61, kTagShieldBubble, 180))
+            hudSprite(scene, "shield_count.png", {at(kShield).x + 0.7f * g, kBubbleY * S}, 61, kTagShieldBubble, 180))
         bubble->setScaleX(shields >= 100 ? 1.45f : 1.0f);
-    countLabel(scene, string_format("%d", shields), {80 * S + 0.7f * g, 29 * S - wa.height / 2},
+    countLabel(scene, string_format("%d", shields), {at(kShield).x + 0.7f * g, 29 * S - wa.height / 2},
                kTagShieldCount);
 
-    topLabel(scene, "0.00", {15 * S, H - 5 * S}, kTagHudLevel);
-    topLabel(scene, "0", {W - 395 * S, H - 5 * S}, kTagHudScore);
-    hudSprite(scene, "heart.png", {W - 320 * S, H - 15 * S}, 61, kTagHeart, 255);
-    topLabel(scene, "0", {W - 305 * S, H - 5 * S}, kTagHudHealth);
-    hudSprite(scene, "acorn.png", {W - 250 * S, H - 15 * S}, 61, kTagAcornIcon, 255);
-    topLabel(scene, "0", {W - 235 * S, H - 5 * S}, kTagHudAcorns);
-    hudSprite(scene, "key.png", {W - 180 * S, H - 15 * S}, 61, kTagKeyIcon, 255);
-    topLabel(scene, "0/0", {W - 155 * S, H - 5 * S}, kTagHudKeys);
-    hudSprite(scene, "enemyCnt.png", {W - 85 * S, H - 15 * S}, 61, kTagEnemyIcon, 255);
-    topLabel(scene, "0/0", {W - 70 * S, H - 5 * S}, kTagHudEnemies);
+    topLabel(scene, "0.00", at(kLevelLabel), kTagHudLevel);
+    topLabel(scene, "0", at(kScoreLabel), kTagHudScore);
+    hudSprite(scene, "heart.png", at(kHeart), 61, kTagHeart, 255);
+    topLabel(scene, "0", at(kHealthLabel), kTagHudHealth);
+    hudSprite(scene, "acorn.png", at(kAcornIcon), 61, kTagAcornIcon, 255);
+    topLabel(scene, "0", at(kAcornsLabel), kTagHudAcorns);
+    hudSprite(scene, "key.png", at(kKeyIcon), 61, kTagKeyIcon, 255);
+    topLabel(scene, "0/0", at(kKeysLabel), kTagHudKeys);
+    hudSprite(scene, "enemyCnt.png", at(kEnemyIcon), 61, kTagEnemyIcon, 255);
+    topLabel(scene, "0/0", at(kEnemiesLabel), kTagHudEnemies);
 }
 
 namespace {

@@ -73,6 +73,8 @@ void LevelScene::loadSettings() {
     birdsDestroyedTotal = db->GetVarAsInt("birds_destroyed", 0);
     spidersDestroyedTotal = db->GetVarAsInt("spiders_destroyed", 0);
     hivesDestroyedTotal = db->GetVarAsInt("hives_destroyed", 0);
+    totalsAtStart = {acornsCollectedTotal, keysCollectedTotal, eggsCollectedTotal,
+                     birdsDestroyedTotal, spidersDestroyedTotal, hivesDestroyedTotal};
 
     nests.removeAll();
     nests.initWithCapacity(15);

@@ -14,17 +14,23 @@ engine::Dictionary* entryOf(const engine::Dictionary* achievements, const std::s
 
 }  // namespace
 
+int CGameData::storedTotalOf(const std::string& name) const {
+    engine::Dictionary* entry = entryOf(Achievements, name);
+    if (!entry) return 0;
+    int total = 0;
+    if (entry->objectForKey("Fields")) {
+        for (const std::string& key : split(entry->valueForKey("Fields")->str(), ','))
+            total += Database->GetVarAsInt(key, 0);
+    }
+    if (name == "Damaging Defense") total = Database->GetVarAsInt("got_gold", 0);
+    return total;
+}
+
 bool CGameData::CheckAchievementForNewLevel(std::string name, int newTotal) {
     engine::Dictionary* entry = entryOf(Achievements, name);
     if (!entry) return false;
 
-    int previous = 0;
-    if (entry->objectForKey("Fields")) {
-        for (const std::string& key : split(entry->valueForKey("Fields")->str(), ','))
-            previous += Database->GetVarAsInt(key, 0);
-    }
-    if (name == "Damaging Defense") previous = Database->GetVarAsInt("got_gold", 0);
-
+    const int previous = storedTotalOf(name);
     bool result = false;
     for (const char* medal : kMedals) {
         const int t = entry->valueForKey(medal)->intValue();
@@ -34,17 +40,23 @@ bool CGameData::CheckAchievementForNewLevel(std::string name, int newTotal) {
     return result;
 }
 
-void CGameData::updateCounter(const char* achievement, const char* counter, int total) {
-    CheckAchievementForNewLevel(achievement, total);
-    Database->SetVarAsInt(counter, total);
+bool CGameData::CheckAchievementForLevelCount(std::string name, int levelCount) {
+    return CheckAchievementForNewLevel(name, storedTotalOf(name) + levelCount);
 }
 
-void CGameData::UpdateAcornCount(int total) { updateCounter("Winter Planner", "acorns_collected", total); }
-void CGameData::UpdateKeyCount(int total) { updateCounter("Lock Picker", "keys_collected", total); }
-void CGameData::UpdateEggCount(int total) { updateCounter("Nest Nabber", "eggs_collected", total); }
-void CGameData::UpdateBirdCount(int total) { updateCounter("Bird Basher", "birds_destroyed", total); }
-void CGameData::UpdateSpiderCount(int total) { updateCounter("Spider Smasher", "spiders_destroyed", total); }
-void CGameData::UpdateHiveCount(int total) { updateCounter("Bee Buster", "hives_destroyed", total); }
+void CGameData::updateCounter(const char* achievement, const char* counter, int levelCount) {
+    CheckAchievementForNewLevel(achievement, Database->GetVarAsInt(counter, 0) + levelCount);
+    Database->AddToVarAsInt(counter, levelCount);
+}
+
+void CGameData::UpdateAcornCount(int levelCount) { updateCounter("Winter Planner", "acorns_collected", levelCount); }
+void CGameData::UpdateKeyCount(int levelCount) { updateCounter("Lock Picker", "keys_collected", levelCount); }
+void CGameData::UpdateEggCount(int levelCount) { updateCounter("Nest Nabber", "eggs_collected", levelCount); }
+void CGameData::UpdateBirdCount(int levelCount) { updateCounter("Bird Basher", "birds_destroyed", levelCount); }
+void CGameData::UpdateSpiderCount(int levelCount) {
+    updateCounter("Spider Smasher", "spiders_destroyed", levelCount);
+}
+void CGameData::UpdateHiveCount(int levelCount) { updateCounter("Bee Buster", "hives_destroyed", levelCount); }
 
 bool CGameData::HasNewAchievements() const {
     if (!Achievements) return false;

@@ -26,6 +26,9 @@ bool AppDelegate::applicationDidFinishLaunching() {
 }
 
 void AppDelegate::applicationDidEnterBackground() {
+    // A phone may end the game in the background without a word: what the disk refused so far
+    // gets another try now.
+    if (GameData.Database) GameData.Database->WriteHeld();
     engine::Director::instance().stopLoop();
     engine::AudioEngine::instance().pauseMusic();
     AppiraterHelper::AppEnteredForeground(false);

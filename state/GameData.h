@@ -55,12 +55,16 @@ public:
 
     // ---- achievements ----
     bool CheckAchievementForNewLevel(std::string name, int newTotal);
-    void UpdateAcornCount(int total);
-    void UpdateKeyCount(int total);
-    void UpdateEggCount(int total);
-    void UpdateBirdCount(int total);
-    void UpdateSpiderCount(int total);
-    void UpdateHiveCount(int total);
+    // The same with the new total made of the stored counters and what the level added.
+    bool CheckAchievementForLevelCount(std::string name, int levelCount);
+    // Each checks its achievement and adds the level's count to the lifetime counter stored
+    // at the moment of writing, so that what another run stored meanwhile is kept.
+    void UpdateAcornCount(int levelCount);
+    void UpdateKeyCount(int levelCount);
+    void UpdateEggCount(int levelCount);
+    void UpdateBirdCount(int levelCount);
+    void UpdateSpiderCount(int levelCount);
+    void UpdateHiveCount(int levelCount);
     bool HasNewAchievements() const;
     void ResetAchievements();
     // Autoreleased, in the dictionary's key order.
@@ -105,8 +109,10 @@ public:
 
 private:
     void setResourceFolder(const char* folder);
-    // Checks the achievement against the new total, then stores the total.
-    void updateCounter(const char* achievement, const char* counter, int total);
+    // The stored counters the achievement sums (0 when it names none).
+    int storedTotalOf(const std::string& name) const;
+    // Checks the achievement against the stored counter plus the level's count, then adds it.
+    void updateCounter(const char* achievement, const char* counter, int levelCount);
 };
 
 extern CGameData GameData;

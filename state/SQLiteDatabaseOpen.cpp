@@ -1,37 +1,29 @@
 // Opening the store: an existing save is checked before it is used, one the game cannot use
 // is kept aside under a new name in favour of a fresh store, and the player is told when
-// progress cannot be saved. Also the tables, and the reset.
+// progress cannot be saved. A full disk still lets the save be read; a store whose writes
+// are refused opens the file for reading only.
 #include <sqlite3.h>
-#include <unistd.h>
 
-#include <ctime>
-#include <filesystem>
 #include <string>
-#include <system_error>
 #include <utility>
-#include <vector>
 
 #include "engine/Log.h"
 #include "platform/MessageBox.h"
+#include "state/MutexLock.h"
 #include "state/PlatformHelpers.h"
 #include "state/SQLiteDatabase.h"
+#include "state/SQLiteDatabaseTables.h"
 #include "state/SQLiteStatement.h"
+#include "state/SaveKeptAside.h"
+#include "state/SaveMessages.h"
 #include "state/StringFormat.h"
 
 namespace {
 
-namespace fs = std::filesystem;
-
-const char* const kCreateVar =
-    "CREATE TABLE var (name VARCHAR PRIMARY KEY  NOT NULL  UNIQUE, value VARCHAR);";
-const char* const kCreateLevel =
-    "CREATE TABLE level (id INTEGER PRIMARY KEY, time INTEGER, stars INTEGER, score INTEGER,"
-    "enemy_count INTEGER, enemies_killed INTEGER, acorns_collected INTEGER, acorns_used INTEGER, "
-    "acorns_remaining INTEGER);";
+// A lock held by another reader or writer is waited for this long before a write fails.
+constexpr int kBusyWaitMs = 2000;
 
 const char* const kDatabaseFile = "brambleshot.db";
-// SQLite keeps these beside the file while it works on it; they belong with it.
-const char* const kCompanionSuffixes[] = {"-wal", "-shm", "-journal"};
 
 // The check writes these rows inside a transaction it always rolls back.
 const char* const kProbeStatements[] = {
@@ -106,7 +98,8 @@ int quickCheck(sqlite3* db) {
 // Inside an open transaction: the missing tables made, the game's kinds of rows written and
 // read back.
 int probeTables(sqlite3* db) {
-    for (const auto& [name, create] : {std::pair{"var", kCreateVar}, std::pair{"level", kCreateLevel}}) {
+    for (const auto& [name, create] : {std::pair{"var", store_tables::kCreateVar},
+                                       std::pair{"level", store_tables::kCreateLevel}}) {
         bool exists = false;
         int rc = tableExists(db, name, exists);
         if (rc == SQLITE_OK && !exists) rc = run(db, create);
@@ -126,120 +119,84 @@ int probeTables(sqlite3* db) {
     return SQLITE_OK;
 }
 
-std::string utcStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm utc{};
-    gmtime_r(&now, &utc);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%dT%H%M%SZ", &utc);
-    return text;
-}
+// A box of the store's opening; its title says what happened.
+void tellPlayer(const std::string& title, const std::string& text) { MessageBox(text.c_str(), title.c_str()); }
 
-bool nameTaken(const std::string& base) {
-    std::error_code ec;
-    if (fs::exists(base, ec)) return true;
-    for (const char* suffix : kCompanionSuffixes)
-        if (fs::exists(base + suffix, ec)) return true;
-    return false;
-}
-
-// Renames the file and its companions to "<path>.damaged-<UTC time>", never over another
-// file. The kept name, or "" when nothing could be moved; then everything is as it was.
-std::string keepAside(const std::string& path) {
-    const std::string stamped = path + ".damaged-" + utcStamp();
-    std::string kept = stamped;
-    for (int n = 2; nameTaken(kept); ++n) kept = stamped + "-" + std::to_string(n);
-
-    std::vector<std::pair<std::string, std::string>> moved;
-    std::error_code ec;
-    fs::rename(path, kept, ec);
-    if (!ec) {
-        moved.emplace_back(path, kept);
-        for (const char* suffix : kCompanionSuffixes) {
-            if (!fs::exists(path + suffix, ec)) continue;
-            fs::rename(path + suffix, kept + suffix, ec);
-            if (ec) break;
-            moved.emplace_back(path + suffix, kept + suffix);
-        }
-    }
-    if (!ec) return kept;
-    engine::log("Cannot move %s aside: %s", path.c_str(), ec.message().c_str());
-    // A journal left beside a fresh file would be read into it, so all or nothing moves.
-    for (const auto& [from, to] : moved) fs::rename(to, from, ec);
-    return "";
-}
-
-// The message box's text when progress cannot be saved, by what stands in the way.
-std::string cannotSaveText(const std::string& path, int rc, sqlite3* db) {
-    const fs::path file(path);
-    const fs::path folder = file.has_parent_path() ? file.parent_path() : fs::path(".");
-    std::error_code ec;
-    const std::string folderText = folder.string() + "/";
-    if (!fs::is_directory(folder, ec))
-        return string_format("Progress will not be saved: the folder %s cannot be made.", folderText.c_str());
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-            return string_format("Progress will not be saved: the save file %s is in use by another program.",
-                                 path.c_str());
-        case SQLITE_FULL:
-            return string_format("Progress will not be saved: there is no room left for the save file %s.",
-                                 path.c_str());
-        default:
-            break;
-    }
-    const bool fileReadOnly = (db && sqlite3_db_readonly(db, "main") == 1) ||
-                              (fs::exists(file, ec) && access(path.c_str(), W_OK) != 0);
-    if (fileReadOnly)
-        return string_format("Progress will not be saved: the save file %s cannot be written.", path.c_str());
-    return string_format("Progress will not be saved: the folder %s cannot be written.", folderText.c_str());
-}
-
-void tellPlayer(int rc, const std::string& text) {
-    MessageBox(text.c_str(), string_format("Unable to open database: %d", rc & 0xff).c_str());
-}
+// Results that may come from a disk with no room for SQLite's journal or its index.
+bool mayBeAFullDisk(int rc) { return (rc & 0xff) == SQLITE_IOERR || (rc & 0xff) == SQLITE_FULL; }
 
 }  // namespace
+
+
+void SQLiteDatabase::RefuseWrites() {
+    MutexLock lock(mutex_);
+    refuseWrites_ = true;
+}
 
 bool SQLiteDatabase::Init() { return InitWithPath(OSHelper::getDatabasePath() + kDatabaseFile); }
 
 bool SQLiteDatabase::InitWithPath(const std::string& path) {
+    MutexLock lock(mutex_);
     _Close();
+    path_ = path;
     engine::log("Database path: %s", path.c_str());
+    if (refuseWrites_) return _OpenForReadingOnly(path);
     bool damaged = false;
-    int rc = _OpenAndCheck(path, damaged);
+    int rc = _OpenForReadingAndWriting(path, damaged);
     if (damaged) {
-        _Close();
+        _Disconnect();
         const std::string kept = keepAside(path);
         if (kept.empty()) {
-            tellPlayer(rc, string_format("The saved game %s could not be read and cannot be moved aside. Progress "
-                                         "will not be saved.",
-                                         path.c_str()));
+            tellPlayer(save_messages::openFailedTitle(rc),
+                       string_format("The saved game %s could not be read and cannot be moved aside. Progress "
+                                     "will not be saved.",
+                                     path.c_str()));
+            toldCannotSave_ = true;
             return false;
         }
         engine::log("The saved game could not be read (%d); it is kept as %s", rc, kept.c_str());
         bool again = false;
-        const int fresh = _OpenAndCheck(path, again);
+        const int fresh = _OpenForReadingAndWriting(path, again);
         if (fresh == SQLITE_OK) {
-            tellPlayer(rc, string_format("The saved game could not be read, so a new one has been started. The "
-                                         "old file is kept as %s.",
-                                         kept.c_str()));
+            tellPlayer(save_messages::kRecoveredTitle,
+                       string_format("The saved game could not be read, so a new one has been started. The "
+                                     "old file is kept as %s.",
+                                     kept.c_str()));
         }
         rc = fresh;
     }
     if (rc != SQLITE_OK) {
         engine::log("Unable to open database!");
-        tellPlayer(rc, cannotSaveText(path, rc, db_));
+        const bool readOnly = db_ && sqlite3_db_readonly(db_, "main") == 1;
+        // A save that is read, only not written, is not a store that cannot be opened.
+        std::string tables;
+        const bool read = db_ && readText(db_, "SELECT count(*) FROM sqlite_master", tables) == SQLITE_OK;
+        _TellCannotSave(read ? save_messages::kNotSavedTitle : save_messages::openFailedTitle(rc),
+                        save_messages::startUpText(path, rc, readOnly));
         return false;
     }
     const bool writeAhead = _UseWriteAheadJournal();
-    const bool ready = _InTransaction("BEGIN", &SQLiteDatabase::_CheckTables);
+    tablesReady_ = _InTransaction("BEGIN", &SQLiteDatabase::_CheckTables);
     // What the last session left in the journal goes into the file now, while the game loads.
     if (writeAhead) _Exec("PRAGMA wal_checkpoint(TRUNCATE)");
-    return ready;
+    return tablesReady_;
 }
 
-int SQLiteDatabase::_OpenAndCheck(const std::string& path, bool& damaged) {
+int SQLiteDatabase::_OpenForReadingAndWriting(const std::string& path, bool& damaged) {
+    const int rc = _OpenAndCheck(path, damaged, false);
+    if (damaged || !mayBeAFullDisk(rc)) return rc;
+    // Without room for the journal's index, a connection that keeps it in memory can still
+    // read the save; writes wait for room.
+    _Disconnect();
+    const int again = _OpenAndCheck(path, damaged, true);
+    const bool noRoom = rc == SQLITE_IOERR_SHMSIZE || (rc & 0xff) == SQLITE_FULL ||
+                        save_messages::noSpaceLeft(save_messages::folderOf(path));
+    if (again != SQLITE_OK || !noRoom) return again;
+    engine::log("No space is left for the saved game; it is read, and written once there is room");
+    return SQLITE_FULL;
+}
+
+int SQLiteDatabase::_OpenAndCheck(const std::string& path, bool& damaged, bool exclusive) {
     damaged = false;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -249,26 +206,56 @@ int SQLiteDatabase::_OpenAndCheck(const std::string& path, bool& damaged) {
         return opened;
     }
     db_ = db;
+    // Results say exactly what failed: a full disk may show only as an index that cannot grow.
+    if (sqlite3_extended_result_codes(db_, 1) != SQLITE_OK) engine::log("Results of the saved game are not exact");
+    if (sqlite3_busy_timeout(db_, kBusyWaitMs) != SQLITE_OK) engine::log("No wait for a busy save: '%s'", _ErrorText());
+    if (exclusive && !_Exec("PRAGMA locking_mode=EXCLUSIVE")) return sqlite3_errcode(db_);
     // A file found damaged must leave as it came: nothing is copied into it on closing.
-    sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr) != SQLITE_OK)
+        engine::log("The saved game may be changed on closing: '%s'", _ErrorText());
     int rc = quickCheck(db_);
     if (rc == SQLITE_OK) {
         rc = run(db_, "BEGIN");
         if (rc == SQLITE_OK) rc = probeTables(db_);
-        run(db_, "ROLLBACK");
+        if (!sqlite3_get_autocommit(db_) && run(db_, "ROLLBACK") != SQLITE_OK)
+            engine::log("The check of the saved game could not be undone: '%s'", _ErrorText());
     }
     damaged = meansDamage(rc);
-    if (!damaged) sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+    if (!damaged && sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr) != SQLITE_OK)
+        engine::log("The journal will not be copied into the saved game on closing: '%s'", _ErrorText());
     return rc;
+}
+
+bool SQLiteDatabase::_OpenForReadingOnly(const std::string& path) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+    if (opened != SQLITE_OK) {
+        engine::log("The saved game cannot be read: '%s'", db ? sqlite3_errmsg(db) : sqlite3_errstr(opened));
+        sqlite3_close(db);
+    } else {
+        db_ = db;
+        if (sqlite3_busy_timeout(db_, kBusyWaitMs) != SQLITE_OK)
+            engine::log("No wait for a busy save: '%s'", _ErrorText());
+        // The other game may hold the file for itself (it does on a full disk); then every
+        // read would wait, so this game plays on the defaults instead.
+        std::string tables;
+        if ((readText(db_, "SELECT count(*) FROM sqlite_master", tables) & 0xff) == SQLITE_BUSY) {
+            engine::log("The other game keeps the saved game to itself; this one plays on the defaults");
+            _Disconnect();
+        }
+    }
+    tablesReady_ = true;
+    _TellCannotSave(save_messages::kInUseTitle, save_messages::inUseText(path));
+    return false;
 }
 
 bool SQLiteDatabase::_UseWriteAheadJournal() {
     // Commits then wait for the disk only when the journal is copied back into the file; each
     // one still survives the process being killed at any moment after it.
     std::string mode;
-    readText(db_, "PRAGMA journal_mode=WAL", mode);
-    if (mode != "wal") {
-        engine::log("Saving without a write-ahead journal (%s); every write waits for the disk", mode.c_str());
+    if (readText(db_, "PRAGMA journal_mode=WAL", mode) != SQLITE_OK || mode != "wal") {
+        engine::log("Saving without a write-ahead journal (%s); every write waits for the disk",
+                    mode.empty() ? _ErrorText() : mode.c_str());
         return false;
     }
     _Exec("PRAGMA synchronous=NORMAL");
@@ -279,38 +266,24 @@ bool SQLiteDatabase::_UseWriteAheadJournal() {
     return true;
 }
 
+void SQLiteDatabase::Close() {
+    MutexLock lock(mutex_);
+    _Close();
+}
+
 void SQLiteDatabase::_Close() {
-    if (db_) sqlite3_close(db_);
+    if (!held_.empty()) {
+        if (refuseWrites_)
+            engine::log("Values not saved, as another game holds this save: %zu", held_.size());
+        else if (!_WriteHeld(false))
+            engine::log("Values that could not be saved before closing, now lost: %zu", held_.size());
+        held_.clear();
+    }
+    _Disconnect();
+}
+
+void SQLiteDatabase::_Disconnect() {
+    if (db_ && sqlite3_close(db_) != SQLITE_OK) engine::log("The saved game did not close cleanly: '%s'", _ErrorText());
     db_ = nullptr;
-}
-
-bool SQLiteDatabase::_InTransaction(const char* begin, bool (SQLiteDatabase::*work)()) {
-    if (!_Exec(begin)) return false;
-    if ((this->*work)() && _Exec("COMMIT")) return true;
-    _Exec("ROLLBACK");
-    return false;
-}
-
-bool SQLiteDatabase::_TableIsMissing(const std::string& name) {
-    SQLiteStatement s(_Prepare("SELECT name FROM sqlite_master WHERE name = ?", "Error while checking tables: '%s'"));
-    if (!s || !s.bindText(1, name)) return true;
-    return sqlite3_step(s.get()) != SQLITE_ROW;
-}
-
-bool SQLiteDatabase::_CheckTables() {
-    if (!db_) return false;
-    bool made = true;
-    if (_TableIsMissing("var"))
-        made = _Exec(kCreateVar) && SetVar("database_version", "1.0.0.0") && SetVarAsInt("shields", 3);
-    if (_TableIsMissing("level")) made = _Exec(kCreateLevel) && made;
-    return made;
-}
-
-bool SQLiteDatabase::_EmptyTables() {
-    return _Exec("DELETE FROM level;") && _Exec("DROP TABLE var;") && _CheckTables();
-}
-
-void SQLiteDatabase::Reset() {
-    if (!_InTransaction("BEGIN IMMEDIATE", &SQLiteDatabase::_EmptyTables))
-        engine::log("Reset failed; the saved game is unchanged");
+    tablesReady_ = false;
 }

@@ -18,6 +18,7 @@ public:
         return sqlite3_bind_text(s_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT) ==
                SQLITE_OK;
     }
+    bool bindInt(int index, int value) { return sqlite3_bind_int(s_, index, value) == SQLITE_OK; }
 
 private:
     sqlite3_stmt* s_;

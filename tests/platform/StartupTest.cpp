@@ -110,8 +110,19 @@ TEST(Startup, LaunchOnceThenRestoreBackgroundAndForeground) {
     nativeFrameImpl(1.0f / 60);
     EXPECT_FLOAT_EQ(lastDt, 1.0f / 60);
     engine::AudioEngine::instance().playMusic("Audio/Comedic Juggernaut.mp3");
+    // A write another program kept from the file is held, and tried again on the way to
+    // the background, where a phone may end the game without a word.
+    {
+        state_test::LogCapture quiet;
+        state_test::RawDb other(dir.file("brambleshot.db"));
+        ASSERT_TRUE(other.exec("BEGIN IMMEDIATE"));
+        EXPECT_FALSE(GameData.Database->SetVarAsInt("got_gold", 4));
+        ASSERT_TRUE(other.exec("ROLLBACK"));
+    }
     engine::JavaBridge::clearRecord();
     nativePauseImpl();
+    EXPECT_EQ(state_test::RawDb(dir.file("brambleshot.db")).column("SELECT value FROM var WHERE name = 'got_gold'"),
+              std::vector<std::string>{"4"});
     EXPECT_FALSE(director.isLoopRunning());
     auto* recorder = engine::AudioEngine::instance().recorder();
     ASSERT_NE(recorder, nullptr);

@@ -75,13 +75,14 @@ TEST_F(AchievementsTest, UnknownNameChangesNothing) {
     EXPECT_EQ(data.GetAchievementObject("Nest Nabber"), nullptr);
 }
 
-TEST_F(AchievementsTest, UpdatesCheckBeforeTheyStore) {
+TEST_F(AchievementsTest, UpdatesCheckBeforeTheyAddTheLevelsCount) {
     data.Database->SetVarAsInt("acorns_collected", 9);
-    data.UpdateAcornCount(10);
+    data.UpdateAcornCount(1);
     EXPECT_EQ(data.Database->GetVarAsInt("acorns_collected", 0), 10);
     EXPECT_EQ(mark("Winter Planner"), "1");
-    data.UpdateAcornCount(11);
+    data.UpdateAcornCount(1);
     EXPECT_EQ(mark("Winter Planner"), "0");
+    EXPECT_EQ(data.Database->GetVarAsInt("acorns_collected", 0), 11);
 
     data.UpdateBirdCount(5);
     EXPECT_EQ(mark("Bird Basher"), "1");
@@ -98,11 +99,33 @@ TEST_F(AchievementsTest, UpdatesCheckBeforeTheyStore) {
     EXPECT_EQ(data.Database->GetVarAsInt("keys_collected", 0), 1);
 }
 
+// Two games that ran one after the other on one save: the second read its totals before the
+// first stored its level, and still both levels count.
+TEST_F(AchievementsTest, ALevelAddsToWhatIsStoredWhenItEnds) {
+    data.Database->SetVarAsInt("keys_collected", 2);
+    const int readAtLevelStart = data.Database->GetVarAsInt("keys_collected", 0);
+    {
+        SQLiteDatabase other;
+        ASSERT_TRUE(other.InitWithPath(dir.file("brambleshot.db")));
+        other.AddToVarAsInt("keys_collected", 1);
+    }
+    data.UpdateKeyCount((readAtLevelStart + 1) - readAtLevelStart);
+    EXPECT_EQ(data.Database->GetVarAsInt("keys_collected", 0), 4);
+}
+
+TEST_F(AchievementsTest, TheLevelCountIsCheckedOnTopOfTheStoredFields) {
+    data.Database->SetVarAsInt("birds_destroyed", 10);
+    data.Database->SetVarAsInt("spiders_destroyed", 5);
+    data.Database->SetVarAsInt("hives_destroyed", 4);
+    EXPECT_FALSE(data.CheckAchievementForLevelCount("Enemy Eliminator", 0));
+    EXPECT_TRUE(data.CheckAchievementForLevelCount("Enemy Eliminator", 1));
+}
+
 TEST_F(AchievementsTest, NewMarksAreFoundAndCleared) {
     EXPECT_FALSE(data.HasNewAchievements());
     data.UpdateBirdCount(1);
     EXPECT_FALSE(data.HasNewAchievements());
-    data.UpdateBirdCount(5);
+    data.UpdateBirdCount(4);
     EXPECT_TRUE(data.HasNewAchievements());
     data.ResetAchievements();
     EXPECT_FALSE(data.HasNewAchievements());

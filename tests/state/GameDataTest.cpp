@@ -207,7 +207,7 @@ TEST_F(GameDataTest, StartOnADamagedSaveTellsThePlayerAndPlaysOnAFreshOne) {
     engine::Dialogs::reset();
 
     ASSERT_EQ(dialogs.requests().size(), 1u);
-    EXPECT_EQ(dialogs.requests()[0].title, "Unable to open database: 26");
+    EXPECT_EQ(dialogs.requests()[0].title, "A new saved game was started");
     EXPECT_NE(dialogs.requests()[0].message.find(dir.file("brambleshot.db.damaged-")), std::string::npos);
     EXPECT_TRUE(data.SoundOn);
     EXPECT_TRUE(data.MusicOn);

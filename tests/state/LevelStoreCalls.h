@@ -8,11 +8,13 @@
 
 namespace state_test {
 
-// The play counters, then the HUD's reads.
+// The play counters (one transaction), then the HUD's reads.
 inline void levelStartCalls(SQLiteDatabase& db, int level) {
-    db.SetVarAsInt("levels_played", db.GetVarAsInt("levels_played", 0) + 1);
-    const std::string key = string_format("level%d_played", level);
-    db.SetVarAsInt(key, db.GetVarAsInt(key, 0) + 1);
+    {
+        SQLiteDatabase::WriteGroup together(db);
+        db.AddToVarAsInt("levels_played", 1);
+        db.AddToVarAsInt(string_format("level%d_played", level), 1);
+    }
     db.GetVarAsInt("shields", 0);
     db.GetVarAsInt("got_gold", 0);
 }
@@ -20,11 +22,16 @@ inline void levelStartCalls(SQLiteDatabase& db, int level) {
 inline const char* const kLifetimeCounters[] = {"acorns_collected", "keys_collected",    "eggs_collected",
                                                 "birds_destroyed",  "spiders_destroyed", "hives_destroyed"};
 
-// The lifetime counters, the level's result row and the gold count.
+// The lifetime counters, the level's result row and the gold count, in one transaction.
 inline void levelEndCalls(SQLiteDatabase& db, int level) {
-    for (const char* counter : kLifetimeCounters) db.SetVarAsInt(counter, db.GetVarAsInt(counter, 0) + 3);
+    SQLiteDatabase::WriteGroup together(db);
+    for (const char* counter : kLifetimeCounters) {
+        db.GetVarAsInt(counter, 0);
+        db.AddToVarAsInt(counter, 3);
+    }
     db.SetLevelData(level, 40, 0, 500, 4, 4);
-    db.SetVarAsInt("got_gold", db.GetVarAsInt("got_gold", 0) + 1);
+    db.GetVarAsInt("got_gold", 0);
+    db.AddToVarAsInt("got_gold", 1);
 }
 
 }  // namespace state_test

@@ -2,9 +2,7 @@
 // aside under a new name in favour of a fresh store, files and folders that cannot be written
 // are told to the player, and a good save is left exactly as it is.
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sqlite3.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,16 +54,7 @@ public:
     bool refused() const { return refused_; }
 
 private:
-    void setImmutable(bool on) {
-        const int fd = open(path_.c_str(), O_RDONLY | O_NONBLOCK);
-        if (fd < 0) return;
-        int flags = 0;
-        if (ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-            ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        close(fd);
-    }
+    void setImmutable(bool on) { state_test::setImmutable(path_, on); }
     bool canWrite() const {
         const std::string target = folder_ ? path_ + "/.write-probe" : path_;
         const int fd = open(target.c_str(), folder_ ? (O_CREAT | O_EXCL | O_WRONLY) : O_WRONLY, 0644);
@@ -152,7 +141,8 @@ struct SaveCase {
     void (*prepare)(const SaveFolder&);
     Refuse refuse;
     Outcome outcome;
-    // The result code in the box's title; 0 when no box is shown.
+    // The result code in the box's title (a kept-aside save's box has a title of its own);
+    // 0 when no box is shown.
     int code;
     // With "{path}", "{folder}" and "{kept}" filled in.
     const char* body;
@@ -303,7 +293,13 @@ TEST_P(SavedGameCheck, TellsThePlayerOnceAndLosesNothing) {
         EXPECT_TRUE(dialogs.requests().empty());
     } else {
         ASSERT_EQ(dialogs.requests().size(), 1u);
-        EXPECT_EQ(dialogs.requests()[0].title, "Unable to open database: " + std::to_string(c.code));
+        // The title says what happened: a recovered save, a save read but not written, or a
+        // store that cannot be opened at all (with SQLite's result); a save that was read shows
+        // its shields.
+        const std::string title = c.outcome == Outcome::KeptAside ? "A new saved game was started"
+                                  : c.shields != 0                ? "Progress not saved"
+                                                                  : "Unable to open database: " + std::to_string(c.code);
+        EXPECT_EQ(dialogs.requests()[0].title, title);
         EXPECT_EQ(dialogs.requests()[0].message,
                   fill(c.body, {{"{path}", save.path()}, {"{folder}", save.folder() + "/"}, {"{kept}", kept}}));
         EXPECT_FALSE(dialogs.requests()[0].twoButtons);
@@ -313,6 +309,9 @@ TEST_P(SavedGameCheck, TellsThePlayerOnceAndLosesNothing) {
     // Play goes on: a level won now is stored, and read back at the next start.
     const bool stored = db->SetLevelData(1, 17, 0, 50, 1, 1);
     EXPECT_EQ(stored, c.outcome != Outcome::NotSaved);
+    // A store that cannot save holds the win for this run's menus, and says nothing more.
+    EXPECT_EQ(db->GetLevelStatus(1), "gold");
+    EXPECT_EQ(dialogs.requests().size(), c.code == 0 ? 0u : 1u);
     db.reset();
     refusal.reset();
     if (c.outcome == Outcome::NotSaved) return;

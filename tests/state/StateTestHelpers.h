@@ -2,7 +2,11 @@
 // Shared pieces of the game-state and platform tests: a temporary folder, captured log
 // lines, a Java bridge whose "getUserFilesDir" points into the folder, and a second
 // connection to a store file.
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -82,6 +86,21 @@ public:
 private:
     sqlite3* db_ = nullptr;
 };
+
+// Sets or clears the immutable attribute, which refuses writes even to root and even through
+// files already open; false where the file system has no such attribute or we may not set it.
+inline bool setImmutable(const std::string& path, bool on) {
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK);
+    if (fd < 0) return false;
+    int flags = 0;
+    bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (done) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        done = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    close(fd);
+    return done;
+}
 
 inline std::string readWholeFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

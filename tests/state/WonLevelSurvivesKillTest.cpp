@@ -18,9 +18,8 @@
 #include "engine/Dialogs.h"
 #include "engine/JavaBridge.h"
 #include "state/SQLiteDatabase.h"
+#include "tests/state/GameProcess.h"
 #include "tests/state/StateTestHelpers.h"
-
-extern char** environ;
 
 namespace {
 
@@ -52,34 +51,6 @@ struct GameRun {
     bool killed = false;
 };
 
-pid_t spawnGame(const std::string& program, const std::vector<std::string>& args, int& logFd) {
-    int pipeFds[2];
-    if (pipe(pipeFds) != 0) return -1;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-    std::vector<std::string> env = {"CI=1", "SDL_AUDIODRIVER=dummy"};
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("CI=", 0) != 0 && entry.rfind("SDL_AUDIODRIVER=", 0) != 0) env.push_back(entry);
-    }
-    std::vector<char*> argv = {const_cast<char*>(program.c_str())};
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    logFd = pipeFds[0];
-    return pid;
-}
-
 }  // namespace
 
 TEST(WonLevel, SurvivesTheGameBeingKilledAtAnyMomentOnTheResultsScreen) {
@@ -97,7 +68,7 @@ TEST(WonLevel, SurvivesTheGameBeingKilledAtAnyMomentOnTheResultsScreen) {
         runs.push_back(r);
     }
     for (GameRun& r : runs) {
-        r.pid = spawnGame(program, {"--headless", "--no-render", "--size", "480x320", "--user-dir", r.userDir,
+        r.pid = state_test::spawnGame(program, {"--headless", "--no-render", "--size", "480x320", "--user-dir", r.userDir,
                                     "--script", script},
                           r.log);
         ASSERT_GT(r.pid, 0);

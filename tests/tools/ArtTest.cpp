@@ -8,7 +8,7 @@
 #include "engine/Plist.h"
 #include "engine/SpriteFrameCache.h"
 #include "engine/String.h"
-#include "entities/SquirrelSupport.h"
+#include "entities/GameRules.h"
 #include "tests/support/TempDir.h"
 
 #include <cairo.h>
@@ -618,8 +618,8 @@ TEST_F(ArtTest, RedAimRingShowsOnlyWhereAReleaseThrows)
         // The red ring is drawn at the size of the radius it marks.
         EXPECT_EQ(pngSize(bandFile(win.band, "target_ring_red.png")).first, ringPx) << kBands[win.band].folder;
         const float ringWidth = ringPx / csf;
-        for (const float k : {squirrel_support::kAimFactor, squirrel_support::kAimFactorAfterThrow})
-            EXPECT_GE(k * ringWidth, squirrel_support::kThrowMinPoints * scale)
+        for (const double k : {game_rules::kAimFactor, game_rules::kAimFactorAfterThrow})
+            EXPECT_GE(k * ringWidth, game_rules::kThrowCancelDistance * scale)
                 << kBands[win.band].folder << " at " << win.w << " x " << win.h << ", aim factor " << k;
     }
 }

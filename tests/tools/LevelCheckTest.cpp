@@ -141,7 +141,7 @@ TEST(LevelCheck, EnemiesForThePlayer)
 {
     const std::string bird = "<bird x=\"520\" y=\"300\" speed=\"1\" flipX=\"false\" image=\"bird_blue.png\" nestid=\"1\"/>";
     const std::string spider = "<spider x=\"580\" y=\"194\" speed=\"1\" image=\"spider_black.png\" flipX=\"true\"/>";
-    const std::string hive = "<beehive x=\"250\" y=\"325\" image=\"beehive.png\"/>";
+    const std::string hive = "<beehive x=\"250\" y=\"250\" image=\"beehive.png\"/>";
     auto without = [&](std::string text, const std::vector<std::string>& gone) {
         for (const std::string& g : gone)
             text = replaced(text, g, "");
@@ -194,6 +194,34 @@ TEST(LevelCheck, ThrowReach)
     for (const Case& c : cases)
         EXPECT_EQ(levelcheck::throwReaches(c.fromX, c.fromY, c.toX, c.toY, c.height), c.reaches)
             << c.fromX << "," << c.fromY << " -> " << c.toX << "," << c.toY;
+}
+
+// The HUD's counters and buttons on the first screen of each window shape, with the camera
+// centred on the squirrel and kept inside the level.
+TEST(LevelCheck, ItemsUnderTheHud)
+{
+    struct Case {
+        const char* what;
+        levelcheck::ItemBox item;
+        double squirrelX, squirrelY;
+        const char* piece;  // null: clear
+    } cases[] = {
+        {"under the heart on the phone", {160, 305, 7, 8}, 80, 53, "heart.png at 480 x 320"},
+        {"under the tablet's acorn counter only", {230, 345, 7, 8}, 80, 53, "acorn.png at 480 x 360"},
+        {"below the counters", {230, 280, 7, 8}, 80, 53, nullptr},
+        {"beside the pause button", {440, 30, 7, 8}, 80, 53, "pausebutton.png at 480 x 320"},
+        {"between the bottom buttons", {240, 30, 7, 8}, 80, 53, nullptr},
+        {"the camera has moved on", {160, 305, 7, 8}, 1400, 53, nullptr},
+        {"the camera is kept inside the level", {1280, 305, 7, 8}, 1550, 53, "heart.png at 480 x 320"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string piece = levelcheck::hudPieceOver(c.item, c.squirrelX, c.squirrelY, 1600, 800, levelcheck::defaultPictureSize);
+        if (c.piece)
+            EXPECT_EQ(piece, c.piece);
+        else
+            EXPECT_EQ(piece, "");
+    }
 }
 
 TEST(LevelCheck, NumbersFromFileNames)

@@ -1,5 +1,6 @@
 #include "tools/checker/LevelRules.h"
 
+#include "level/LevelHudLayout.h"
 #include "state/LevelPaths.h"
 
 #include <libxml/xmlreader.h>
@@ -110,6 +111,54 @@ std::string fmt(double v)
     return buf;
 }
 
+// The surface under (x, y): the highest top at most `above` below it.
+const Surface* surfaceUnder(const std::vector<Surface>& surfaces, double x, double y, double above)
+{
+    const Surface* best = nullptr;
+    for (const Surface& s : surfaces)
+        if (x >= s.x1 - 2 && x <= s.x2 + 2 && s.y <= y + 2 && s.y >= y - above && (!best || s.y > best->y))
+            best = &s;
+    return best;
+}
+
+struct Place {
+    const char* what;
+    double x, y;
+};
+
+// Places along a surface a walking spider's body passes, from x1 to x2.
+void walkPlaces(std::vector<Place>& out, const char* what, double x1, double x2, double surfaceY)
+{
+    for (double x = x1; x < x2 + 20; x += kEnemyPlaceStep)
+        out.push_back({what, std::min(x, x2), surfaceY + kSpiderAbove});
+}
+
+// Where an enemy will be: a spider walks its surface (the ground only near where it starts,
+// having no ends to turn at); an egg's spiders fly up and out as far as a hatch throws them
+// and walk whatever they land on; a bird flies its patrol.
+std::vector<Place> enemyPlaces(const std::string& name, double x, double y, const std::vector<Surface>& surfaces)
+{
+    std::vector<Place> out;
+    auto walk = [&](const char* what, const Surface& s, double cx) {
+        const bool ground = &s == &surfaces.front();
+        walkPlaces(out, what, ground ? std::max(s.x1, cx - kHatchReachX) : s.x1, ground ? std::min(s.x2, cx + kHatchReachX) : s.x2, s.y);
+    };
+    if (name == "spider") {
+        if (const Surface* s = surfaceUnder(surfaces, x, y, 40))
+            walk("its walk", *s, x);
+    } else if (name == "egg") {
+        const Surface* own = surfaceUnder(surfaces, x, y, 40);
+        const double top = (own ? own->y : y) + kHatchRise;
+        for (const Surface& s : surfaces)
+            if (s.y <= top && s.x2 >= x - kHatchReachX && s.x1 <= x + kHatchReachX)
+                walk("a hatched spider's walk", s, x);
+    } else if (name == "bird") {
+        for (double dx = 0; dx <= kBirdPatrol; dx += kBirdPatrol / 4)
+            out.push_back({"its patrol", x + dx, y});
+    }
+    return out;
+}
+
 double gapBetween(const Surface& a, const Surface& b)
 {
     return std::max({0.0, b.x1 - a.x2, a.x1 - b.x2});
@@ -127,7 +176,9 @@ bool defaultPictureSize(const std::string& name, double& w, double& h)
         {"acorn_gold.png", {50, 50}}, {"beehive.png", {40, 50}}, {"bumble_beehive.png", {40, 50}},
         {"Birdnest.png", {56, 28}}, {"spider_egg.png", {22, 26}}, {"red_spider_egg.png", {22, 26}},
         {"green_spider_egg.png", {22, 26}}, {"tan_spider_egg.png", {22, 26}}, {"trunk.png", {64, 400}},
-        {"hand.png", {40, 48}},
+        {"hand.png", {40, 48}}, {"pausebutton.png", {32, 32}}, {"map.png", {32, 32}},
+        {"weapon_button1.png", {36, 36}}, {"acorn_shield_powerup.png", {40, 40}}, {"heart.png", {20, 18}},
+        {"enemyCnt.png", {20, 20}}, {"spider_black.png", {30, 20}},
     };
     auto it = sizes.find(name);
     if (it == sizes.end())
@@ -160,18 +211,49 @@ bool numberFromFileName(const std::string& path, int& number)
 
 bool throwReaches(double fromX, double fromY, double toX, double toY, double levelHeight)
 {
-    const double dx = (toX - fromX) / 32, dy = (toY - fromY) / 32;
-    for (double t = 0.06; t <= 2.0; t += 0.03) {
-        const double vx = dx / t, vy = dy / t + kGravity * t / 2;
-        const double ox = vx * 32 / 5, oy = vy * 32 / 5 / (vy > 0 ? 1.1 : 0.9);
+    constexpr double ptm = game_rules::kPointsPerMetre;
+    const double dx = (toX - fromX) / ptm, dy = (toY - fromY) / ptm;
+    for (double t = 0.06; t <= kLongestThrowFlight; t += 0.03) {
+        const game_rules::Velocity<double> v = game_rules::ballisticVelocity(dx, dy, t);
+        const game_rules::Velocity<double> release = game_rules::throwOffset(v);
+        const double ox = release.x * ptm, oy = release.y * ptm;
         if (std::fabs(ox) > kThrowReachX || oy > kThrowReachUp || oy < -kThrowReachDown || std::hypot(ox, oy) < kThrowMinOffset)
             continue;
         // The top edge of the level is a wall.
-        if (vy > 0 && fromY + vy * vy / (2 * kGravity) * 32 > levelHeight - 10)
+        if (v.y > 0 && fromY + v.y * v.y / (2 * game_rules::kGravity) * ptm > levelHeight - 10)
             continue;
         return true;
     }
     return false;
+}
+
+std::string hudPieceOver(const ItemBox& item, double squirrelX, double squirrelY, double levelWidth, double levelHeight,
+                         const std::function<bool(const std::string&, double&, double&)>& sizeOf)
+{
+    constexpr double margin = 4;
+    for (const hud_layout::Window& window : hud_layout::kWindows) {
+        // The camera starts centred on the squirrel, kept inside the level.
+        const double x0 = std::clamp(squirrelX - window.width / 2, 0.0, std::max(0.0, levelWidth - window.width));
+        const double y0 = std::clamp(squirrelY - window.height / 2, 0.0, std::max(0.0, levelHeight - window.height));
+        for (const hud_layout::Piece& piece : hud_layout::kPieces) {
+            const hud_layout::Point at = hud_layout::place(piece.at, window.width, window.height);
+            double l, r, b, t;
+            if (piece.picture) {
+                double w = 0, h = 0;
+                if (!sizeOf(piece.picture, w, h))
+                    continue;
+                w *= piece.scale;
+                h *= piece.scale;
+                l = at.x - w / 2, r = at.x + w / 2, b = at.y - h / 2, t = at.y + h / 2;
+            } else {
+                l = at.x, r = at.x + piece.chars * hud_layout::kLabelCharWidth, b = at.y - hud_layout::kLabelHeight, t = at.y;
+            }
+            const double ix = item.cx - x0, iy = item.cy - y0;
+            if (ix + item.halfW + margin > l && ix - item.halfW - margin < r && iy + item.halfH + margin > b && iy - item.halfH - margin < t)
+                return (piece.picture ? std::string(piece.picture) : "counter label") + " at " + fmt(window.width) + " x " + fmt(window.height);
+        }
+    }
+    return "";
 }
 
 bool pngSize(const std::string& path, int& w, int& h)
@@ -306,6 +388,12 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
     double squirrelX = 0, squirrelY = 0;
     int squirrelLine = 0;
     std::set<std::string> checkedPictures;
+    struct Item {
+        const Element* e;
+        ItemBox box;
+    };
+    std::vector<Item> items;
+    auto topLeftItem = [&](const Element& e, double x, double y, double w, double h) { items.push_back({&e, {x + w / 2, y - h / 2, w / 2, h / 2}}); };
 
     for (const Element& e : elements) {
         if (&e == level)
@@ -390,14 +478,17 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
             double w = 24, h = 14;
             sizeOf(image, w, h);
             targets.push_back({"key", e.line, x + 15, y - 6, 1.25 * w});
+            items.push_back({&e, {x + 15, y - 6, w / 2, h / 2}});
         } else if (e.name == "super_acorn") {
             ++goldens;
             checkInside(e, x, y);
             double w = 50, h = 50;
             sizeOf(image, w, h);
             targets.push_back({"golden acorn", e.line, x + w / 2 + 22, y - h / 2 + 14, 0.4 * w});
+            items.push_back({&e, {x + w / 2 + 22, y - h / 2 + 14, w / 2, h / 2}});
         } else if (e.name == "bird") {
             enemies.push_back({&e, {x, y}});
+            items.push_back({&e, {x, y, 30, 22}});
             checkInside(e, x, y);
             if (!inside(x - 30, y - 32) || !inside(x + 230, y + 32))
                 fault(e.line, "<bird> patrol (" + fmt(x - 30) + "-" + fmt(x + 230) + ", " + fmt(y - 32) + "-" + fmt(y + 32) + ") leaves the level");
@@ -409,6 +500,11 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
                 bool topLeft = e.name != "spider" && sizeOf(image, w, h);
                 enemies.push_back({&e, {topLeft ? x + w / 2 : x, topLeft ? y - h / 2 : y}});
             }
+            double w = 0, h = 0;
+            if (e.name == "spider")
+                items.push_back({&e, {x, y, 15, 10}});
+            else if (e.name != "hand" && sizeOf(image, w, h))
+                topLeftItem(e, x, y, w, h);
         }
     }
 
@@ -419,8 +515,9 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
         fault(squirrelLine, std::to_string(squirrels) + " squirrels (one needed)");
     if (goldens != 1)
         fault(0, std::to_string(goldens) + " golden acorns (one needed)");
-    if (keys > 3)
-        fault(0, std::to_string(keys) + " keys (at most 3)");
+    // The golden acorn always shows a padlock, and the lesson says keys open it.
+    if (keys < 1 || keys > 3)
+        fault(0, std::to_string(keys) + " keys (one to three needed)");
     if (squirrels == 0)
         return faults;
 
@@ -429,6 +526,14 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
         for (const auto& [e, at] : enemies)
             if (std::hypot(at.first - squirrelX, at.second - squirrelY) < 150)
                 fault(e->line, "<" + e->name + "> within 150 of the squirrel's start");
+
+    // Nothing to take or to fight lies under the HUD's counters and buttons at the start.
+    for (const Item& item : items) {
+        const std::string piece = hudPieceOver(item.box, squirrelX, squirrelY, width, height, sizeOf);
+        if (!piece.empty())
+            fault(item.e->line, "<" + item.e->name + "> at (" + fmt(item.box.cx) + ", " + fmt(item.box.cy) + ") lies under the HUD's " + piece
+                                    + " on the first screen");
+    }
 
     // Where the squirrel lands at the start: the highest surface under it.
     int start = -1;
@@ -475,17 +580,42 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
             fault(level->line, "no enemy on the first screen (" + fmt(x0) + "-" + fmt(x0 + kFirstScreenW) + ", " + fmt(y0) + "-"
                                    + fmt(y0 + kFirstScreenH) + ")");
     }
-    for (const auto& [e, at] : enemies) {
-        bool hittable = false;
-        for (size_t i = 0; i < surfaces.size() && !hittable; ++i) {
+    auto hittable = [&](double tx, double ty, double within) {
+        for (size_t i = 0; i < surfaces.size(); ++i) {
             if (!reached[i])
                 continue;
             const Surface& s = surfaces[i];
-            for (double x = s.x1; x <= s.x2 + 16 && !hittable; x += 32)
-                hittable = throwReaches(std::min(x, s.x2), s.y + kStandHeight, at.first, at.second, height);
+            for (double x = s.x1; x <= s.x2 + 16; x += 32) {
+                const double fx = std::min(x, s.x2), fy = s.y + kStandHeight;
+                if (std::hypot(tx - fx, ty - fy) <= within && throwReaches(fx, fy, tx, ty, height))
+                    return true;
+            }
         }
-        if (!hittable)
+        return false;
+    };
+    for (const auto& [e, at] : enemies) {
+        const std::vector<Place> places = enemyPlaces(e->name, at.first, at.second, surfaces);
+        // A bird flies its patrol to and fro: somewhere along it a throw must meet it.
+        if (e->name == "bird") {
+            bool met = false;
+            for (const Place& p : places)
+                met = met || hittable(p.x, p.y, kMovingEnemyReach);
+            if (!met)
+                fault(e->line, "<bird> at (" + fmt(at.first) + ", " + fmt(at.second) + "): its patrol (" + fmt(at.first) + "-"
+                                   + fmt(at.first + kBirdPatrol) + ") cannot be hit by a throw from any place the squirrel reaches");
+            continue;
+        }
+        if (!hittable(at.first, at.second, kMovingEnemyReach)) {
             fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + ") cannot be hit by a throw from any place the squirrel reaches");
+            continue;
+        }
+        // A spider must stay in reach wherever it walks, an egg's spiders wherever they land.
+        for (const Place& p : places)
+            if (!hittable(p.x, p.y, kMovingEnemyReach)) {
+                fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + "): " + p.what + " at (" + fmt(p.x) + ", "
+                                   + fmt(p.y) + ") cannot be hit by a throw from any place the squirrel reaches");
+                break;
+            }
     }
 
     for (const Target& t : targets) {

@@ -118,6 +118,22 @@ const char* imageOf(Kind k)
     return "";
 }
 
+// Throws an enemy takes beyond the acorns it brings: a bird or a hive its health, an egg one
+// and then its spiders' health (hatched spiders bring no acorns); a spider of the level
+// brings as many acorns as its health, and one more throw is counted for its walking.
+int throwsFor(Kind k)
+{
+    switch (k) {
+    case Kind::BirdBlue: return 1;
+    case Kind::BirdRed: case Kind::BirdPurple: return 2;
+    case Kind::BirdYellow: return 3;
+    case Kind::Hive: case Kind::BumbleHive: return 3;
+    case Kind::EggBlack: case Kind::EggTan: return 1 + 3;
+    case Kind::EggRed: case Kind::EggGreen: return 1 + 2 * 2;
+    default: return 1;
+    }
+}
+
 bool isBird(Kind k) { return k <= Kind::BirdPurple; }
 bool isSpider(Kind k) { return k >= Kind::SpiderBlack && k <= Kind::SpiderYellowBig; }
 bool isEgg(Kind k) { return k >= Kind::EggBlack && k <= Kind::EggTan; }
@@ -216,9 +232,11 @@ public:
         return out;
     }
 
-    // The file and its route; nothing when a target lies beyond route jumps.
-    Built build() const
+    // The file and its route; nothing when a target lies beyond route jumps. A level whose
+    // layout placed no key gets one first: the golden acorn's padlock asks for one.
+    Built build()
     {
+        ensureKey();
         Built out;
         if (planRoute(number_, surfaces(), startSpot_, startX_, targets_, out.route)) {
             addShootingDetours(out.route, foes_, height_);
@@ -236,6 +254,24 @@ public:
     }
 
 private:
+    // A key a short walk ahead of the start on the surface it starts on, clear of what else
+    // lies there.
+    void ensureKey()
+    {
+        for (const RouteTarget& t : targets_)
+            if (t.purpose == route::Purpose::Key)
+                return;
+        Spot& on = spots_[size_t(startSpot_)];
+        for (double ahead : {110.0, 80.0, 140.0, 170.0, 200.0}) {
+            const double cx = startX_ + ahead;
+            if (cx + 20 > on.x2 || overlaps(on.used, cx - 20, cx + 20))
+                continue;
+            on.used.push_back({cx - 15, cx + 15});
+            key(startSpot_, cx);
+            return;
+        }
+    }
+
     int branch(int bx, int s, const std::string& image, bool flip, bool trunkless)
     {
         int w = pictureWidth(image);
@@ -563,13 +599,16 @@ Built generatedLevel(int number, uint64_t seed)
             return {};
         b.golden(si, cx);
     }
-    int keys = index <= 3 ? 0 : d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
-    if (keys > 0 && r.chance(0.2))
+    // Every level has a key: its padlock says so.
+    int keys = d < 0.3 ? 1 : d < 0.65 ? 2 : 3;
+    if (keys > 1 && r.chance(0.2))
         --keys;
     for (int k = 0; k < keys; ++k) {
         for (int attempt = 0; attempt < 8; ++attempt) {
             const int si = pickByDifficulty(0.2 + 0.7 * d);
-            double cx = claim(b.spots()[si], 30, r);
+            // Clear of the branch's ends, where the squirrel hops off.
+            Spot& s = b.spots()[si];
+            double cx = claim(s, 30, r, s.x1 + 45, s.x2 - 45);
             if (cx >= 0) {
                 b.key(si, cx);
                 break;
@@ -577,7 +616,8 @@ Built generatedLevel(int number, uint64_t seed)
         }
     }
 
-    // The way the route goes: creatures that throw, leap or hatch stay off its surfaces.
+    // The way the route goes: spiders and eggs stay off its branches (on the ground only what
+    // neither throws nor leaps), hives away from under them.
     std::vector<bool> onRoute(b.spots().size(), false);
     {
         Built planned = b.build();
@@ -597,13 +637,27 @@ Built generatedLevel(int number, uint64_t seed)
     else if (index <= 4)
         theme.resize(2);
     int wanted = index == 1 ? 1 : index == 2 ? 2 : 2 + int(std::lround(d * (3.0 + adventure / 2.0))) + r.range(0, 1);
-    int enemies = 0, nests = 0, spareAcorns = 0;
+    int enemies = 0, nests = 0, throwsNeeded = 0;
     std::vector<int> allSpots;
     for (size_t i = 0; i < b.spots().size(); ++i)
         if (b.spots()[i].reachable)
             allSpots.push_back(int(i));
     // The first enemy shows on the screen the level starts with.
     auto onFirstScreen = [&](double x, double y) { return x <= kFirstScreenW - 20 && y <= kFirstScreenH - 20; };
+    // Every enemy can be hit for sure from the route's own surfaces: a detour up another tree
+    // past more creatures is where a player (and the bot) goes wrong.
+    auto fromRoute = [&](double x, double y) {
+        for (size_t i = 0; i < b.spots().size(); ++i) {
+            if (!onRoute[i])
+                continue;
+            const Spot& s = b.spots()[i];
+            const double from = s.y + levelcheck::kStandHeight;
+            for (double at = s.x1 + 24; at <= s.x2 - 24; at += 16)
+                if (std::hypot(x - at, y - from) <= levelcheck::kMovingEnemyReach && levelcheck::throwReaches(at, from, x, y, height))
+                    return true;
+        }
+        return false;
+    };
     bool widen = false;  // the first-screen enemy may be another of the adventure's creatures
     for (int e = 0; e < wanted; ++e) {
         const bool first = e == 0;
@@ -619,8 +673,10 @@ Built generatedLevel(int number, uint64_t seed)
                 int x = first ? r.range(b.startX() + 130, int(kFirstScreenW) - 60) : r.range(30, width - 230);
                 int y = first ? r.range(130, int(kFirstScreenH) - 40) : r.range(130, height - 72);
                 // Some birds guard a nest on a branch under their patrol.
+                int nestSpot = -1, nestX = 0;
                 if (!first && nests < 4 && !reachable.empty() && r.chance(0.4)) {
-                    Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
+                    nestSpot = reachable[r.range(0, int(reachable.size()) - 1)];
+                    Spot& s = b.spots()[size_t(nestSpot)];
                     double cx = claim(s, 56, r);
                     if (cx < 0)
                         continue;
@@ -631,25 +687,36 @@ Built generatedLevel(int number, uint64_t seed)
                         continue;
                     }
                     nestId = ++nests;
-                    b.thing(nestAt(int(cx) - 28, s.y, nestId));
+                    nestX = int(cx) - 28;
                 } else if (!birdFits(b, x, y)) {
                     continue;
                 }
+                if (!fromRoute(x, y) && !fromRoute(x + levelcheck::kBirdPatrol / 2, y)) {
+                    if (nestId > 0) {
+                        b.spots()[size_t(nestSpot)].used.pop_back();
+                        --nests;
+                    }
+                    continue;
+                }
+                if (nestId > 0)
+                    b.thing(nestAt(nestX, b.spots()[size_t(nestSpot)].y, nestId));
                 b.thing(birdAt(x, y, kind, nestId, r.chance(0.5)));
                 b.foe(x, y);
                 placed = true;
             } else if (kind == Kind::Hive || kind == Kind::BumbleHive) {
                 if (reachable.empty())
                     break;
-                Spot& s = b.spots()[reachable[r.range(0, int(reachable.size()) - 1)]];
-                if (s.branchY < 176)
+                const int si = reachable[r.range(0, int(reachable.size()) - 1)];
+                Spot& s = b.spots()[si];
+                // A hive's bees and body stay out of the route's jumps.
+                if (s.branchY < 176 || onRoute[size_t(si)])
                     continue;
                 double lo = s.x1 + 6, hi = s.x2 - 46;
                 if (hi < lo)
                     continue;
                 int x = int(r.real(lo, hi));
                 if (overlaps(s.usedBelow, x - 6, x + 46) || !farFromStart(b, x + 20, s.branchY - 60)
-                    || (first && !onFirstScreen(x + 20, s.branchY - 60)))
+                    || (first && !onFirstScreen(x + 20, s.branchY - 60)) || !fromRoute(x + 20, s.branchY - 60))
                     continue;
                 s.usedBelow.push_back({double(x), double(x + 40)});
                 b.thing(hiveAt(x, s.branchY, kind));
@@ -660,13 +727,13 @@ Built generatedLevel(int number, uint64_t seed)
                 Spot& s = b.spots()[si];
                 // The first screen's egg may lie on the ground ahead: the lesson is to open it
                 // from afar.
-                if (onRoute[size_t(si)] && (isHazard(kind) || (isEgg(kind) && !(first && s.ground))))
+                if (onRoute[size_t(si)] && (isSpider(kind) || (isEgg(kind) && !(first && s.ground))) && !(s.ground && !isHazard(kind)))
                     continue;
                 // Spiders and eggs on the ground stay well away from the start.
                 double minX = s.ground ? b.startX() + 260 : -1e9;
                 double maxX = first ? kFirstScreenW - 30 : 1e9;
                 double cx = claim(s, isEgg(kind) ? 26 : 40, r, minX, maxX);
-                if (cx < 0 || !farFromStart(b, cx, s.y) || (first && !onFirstScreen(cx, s.y + 20))) {
+                if (cx < 0 || !farFromStart(b, cx, s.y) || (first && !onFirstScreen(cx, s.y + 20)) || !fromRoute(cx, s.y + 14)) {
                     if (cx >= 0)
                         s.used.pop_back();
                     continue;
@@ -675,8 +742,6 @@ Built generatedLevel(int number, uint64_t seed)
                     b.thing(spiderAt(int(cx), s.y, kind, r.chance(0.5)));
                 else
                     b.thing(eggAt(int(cx) - 11, s.y, kind));
-                // An egg's spiders take more throws than the egg brings acorns.
-                spareAcorns += isEgg(kind) ? 2 : 0;
                 b.foe(cx, s.y + 14);
                 placed = true;
             }
@@ -690,19 +755,22 @@ Built generatedLevel(int number, uint64_t seed)
             --e;
             continue;
         }
-        if (placed)
+        if (placed) {
             ++enemies;
+            throwsNeeded += throwsFor(kind);
+        }
     }
     if (enemies == 0)
         return {};
 
-    // At least one acorn per enemy, plus a few; the first ones on the ground near the start,
-    // most of the others where the route goes, so that a missed throw can be made good.
+    // An acorn for every throw the enemies take and as many again for misses, plus a few; the
+    // first ones on the ground near the start, most of the others where the route goes, so
+    // that a missed throw can be made good.
     std::vector<int> routeSpots;
     for (int i : allSpots)
         if (onRoute[size_t(i)])
             routeSpots.push_back(i);
-    int acorns = std::max(enemies, 1) + spareAcorns + r.range(2, 4);
+    const int acorns = 2 * throwsNeeded + r.range(2, 4);
     int made = 0;
     for (int attempt = 0; attempt < acorns * 10 && made < acorns; ++attempt) {
         const std::vector<int>& where = !routeSpots.empty() && r.chance(0.7) ? routeSpots : allSpots;
@@ -713,7 +781,7 @@ Built generatedLevel(int number, uint64_t seed)
         b.thing(acornAt(cx, s.y, r.chance(0.5) ? 0 : r.range(-30, 30)));
         ++made;
     }
-    if (made < enemies)
+    if (made < throwsNeeded)
         return {};
     return b.build();
 }

@@ -10,6 +10,11 @@
 namespace content {
 namespace {
 
+// A drop needs open air this wide over `to`, this far from the ends of the tops between: the
+// falling, tilted body catches an end it passes close by.
+constexpr double kDropOpening = 60;
+constexpr double kDropClearance = 30;
+
 double gapBetween(const route::Surface& a, const route::Surface& b)
 {
     return std::max({0.0, b.x1 - a.x2, a.x1 - b.x2});
@@ -57,17 +62,17 @@ bool routeJump(const std::vector<route::Surface>& all, size_t from, size_t to)
     std::vector<std::pair<double, double>> covered;
     for (size_t i = 0; i < all.size(); ++i)
         if (i != from && i != to && all[i].y > b.y && all[i].y <= a.y - 40)
-            covered.push_back({all[i].x1 - 22, all[i].x2 + 22});
+            covered.push_back({all[i].x1 - kDropClearance, all[i].x2 + kDropClearance});
     std::sort(covered.begin(), covered.end());
     double x = lo;
     for (const auto& c : covered) {
-        if (std::min(c.first, hi) - x >= 40)
+        if (std::min(c.first, hi) - x >= kDropOpening)
             return true;
         if (c.first >= hi)
             break;
         x = std::max(x, c.second);
     }
-    return hi - x >= 40;
+    return hi - x >= kDropOpening;
 }
 
 std::vector<bool> routeReachable(const std::vector<route::Surface>& surfaces, int startSurface)
@@ -127,12 +132,13 @@ bool planRoute(int level, const std::vector<route::Surface>& surfaces, int start
 
 namespace {
 
-// A place on surface `s` from which a throw reaches (x, y); NaN when there is none.
+// A place on surface `s` from which a throw of sure reach meets (x, y); NaN when there is none.
 double throwingPlace(const route::Surface& s, double x, double y, double levelHeight)
 {
     double best = std::nan("");
+    const double from = s.y + levelcheck::kStandHeight;
     for (double at = s.x1 + 24; at <= s.x2 - 24; at += 16)
-        if (levelcheck::throwReaches(at, s.y + levelcheck::kStandHeight, x, y, levelHeight)
+        if (std::hypot(x - at, y - from) <= levelcheck::kMovingEnemyReach && levelcheck::throwReaches(at, from, x, y, levelHeight)
             && (std::isnan(best) || std::fabs(at - x) < std::fabs(best - x)))
             best = at;
     return best;
@@ -164,7 +170,9 @@ void addShootingDetours(route::LevelRoute& r, const std::vector<std::pair<double
         double bestX = 0;
         size_t bestLength = SIZE_MAX;
         for (size_t k = 0; k < r.stops.size(); ++k) {
-            if (r.stops[k].purpose == route::Purpose::Shoot || r.stops[k].purpose == route::Purpose::Detour)
+            // Not from the golden acorn: reaching it ends the level.
+            if (r.stops[k].purpose == route::Purpose::Shoot || r.stops[k].purpose == route::Purpose::Detour
+                || r.stops[k].purpose == route::Purpose::Golden)
                 continue;
             const int from = int(indexOf(s, r.stops[k].surface));
             const std::vector<int> prev = previousOnPath(s, from);

@@ -1,6 +1,7 @@
-// The squirrel's ground jump as the game's rules make it fly: the release point's velocity,
-// the angle table, gravity, the air drag near the release x and the branches becoming solid
-// again on the way down. The level bot ranks release points with it before trying them.
+// The squirrel's ground jump as the game's rules (entities/GameRules.h) make it fly: the
+// release point's velocity, the angle table, gravity, the air drag near the release x and the
+// branches becoming solid again on the way down. The level bot ranks release points with it
+// before trying them.
 #pragma once
 
 #include <vector>
@@ -45,9 +46,5 @@ private:
     std::vector<Obstacle> obstacles_;
     std::vector<int> byHeight_;  // ledge indices, lowest top first
 };
-
-// The factor the jump's horizontal speed gets for the release direction A (degrees, 0 straight
-// down, 180 straight up); `farBelow`: the release is more than 1.2 m below the squirrel.
-double angleFactor(double a, bool farBelow);
 
 } // namespace levelbot

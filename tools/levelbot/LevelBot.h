@@ -60,6 +60,8 @@ private:
     // Ranked take-off places and release points for a jump onto ledge `to`, landing near wantX.
     std::vector<Plan> plans(int from, int to, double wantX) const;
     double tapScore(Point centre, Point tap, int to, double wantX) const;
+    // Whether a landing at x on ledge `to` passes near the end of a ledge between it and fromY.
+    bool byLedgeEnd(double x, int to, double fromY) const;
     bool jumpTo(int to, double wantX, int choice);
     // The route's next jump, with this jump's choice of tap: nothing when it landed and play
     // goes on, else how the try ended.

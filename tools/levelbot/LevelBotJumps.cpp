@@ -9,7 +9,7 @@
 #include <optional>
 
 #include "entities/Squirrel.h"
-#include "entities/SquirrelSupport.h"
+#include "entities/GameRules.h"
 #include "tools/levelbot/LevelBotRules.h"
 
 namespace levelbot {
@@ -23,6 +23,17 @@ Point LevelBot::camera(Point c) const
     return {x, y};
 }
 
+bool LevelBot::byLedgeEnd(double x, int to, double fromY) const
+{
+    // The falling, tilted body catches an end it passes close by, wherever the model lets it by.
+    const double toY = ledges_[to].y;
+    for (size_t i = 0; i < ledges_.size(); ++i)
+        if (int(i) != to && ledges_[i].y > toY && ledges_[i].y < fromY
+            && std::min(std::fabs(x - ledges_[i].x1), std::fabs(x - ledges_[i].x2)) < kLedgeEndClearance)
+            return true;
+    return false;
+}
+
 double LevelBot::tapScore(Point centre, Point tap, int to, double wantX) const
 {
     const JumpModel model(ledges_, session_.levelWidth(), obstacles_);
@@ -30,7 +41,9 @@ double LevelBot::tapScore(Point centre, Point tap, int to, double wantX) const
     const double margin = std::min(30.0, (t.x2 - t.x1) / 3);
     auto good = [&](Point p) {
         Landing l = model.predict(centre, p);
-        return l.ledge == to && l.x >= t.x1 + margin && l.x <= t.x2 - margin ? std::optional<double>(l.x) : std::nullopt;
+        return l.ledge == to && l.x >= t.x1 + margin && l.x <= t.x2 - margin && !byLedgeEnd(l.x, to, centre.y)
+                   ? std::optional<double>(l.x)
+                   : std::nullopt;
     };
     auto landX = good(tap);
     if (!landX)
@@ -54,7 +67,8 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
     Squirrel* s = session_.squirrel();
     // A touch-down this near the squirrel aims instead of jumping; jumpTo taps only once the
     // larger radius of the half second after a throw is over.
-    const double aimRadius = s && s->aimRing ? 1.25 * squirrel_support::kAimFactor * s->aimRing->contentSize().width : 60;
+    const double aimRadius =
+        s && s->aimRing ? game_rules::kAimStartReach * game_rules::kAimFactor * s->aimRing->contentSize().width : 60;
     std::vector<double> takeoffs{now.x};
     const double near = clampTo((std::max(f.x1, t.x1) + std::min(f.x2, t.x2)) / 2, f.x1 + 20, f.x2 - 20);
     for (double dx = 0; dx <= 360; dx += 24)
@@ -74,7 +88,7 @@ std::vector<LevelBot::Plan> LevelBot::plans(int from, int to, double wantX) cons
                 if (std::hypot(tap.x - c.x, tap.y - c.y) < aimRadius + 14)
                     continue;
                 const Landing l = model.predict(c, tap);
-                if (l.ledge != to || l.x < t.x1 + margin || l.x > t.x2 - margin)
+                if (l.ledge != to || l.x < t.x1 + margin || l.x > t.x2 - margin || byLedgeEnd(l.x, to, c.y))
                     continue;
                 rough.push_back({x, {tap.x - c.x, tap.y - c.y}, std::fabs(l.x - wantX) * 0.03 + std::fabs(x - now.x) * 0.02});
             }
@@ -192,7 +206,7 @@ bool LevelBot::jumpTo(int to, double wantX, int choice)
                 best = tap;
             }
         }
-    for (int i = 0; i < 60 && session_.squirrel() && session_.squirrel()->timeSinceThrow < 0.5f; ++i)
+    for (int i = 0; i < 60 && session_.squirrel() && session_.squirrel()->timeSinceThrow < game_rules::kAimAfterThrowSeconds; ++i)
         session_.step();
     const Point w = session_.toWindow(best);
     session_.touch(engine::TouchPhase::Began, w);

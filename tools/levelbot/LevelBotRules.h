@@ -4,13 +4,17 @@
 
 #include <algorithm>
 
+#include "entities/GameRules.h"
+
 namespace levelbot {
 
-constexpr double kStandHeight = 0.19 * 40;  // body centre above its surface, points
+using game_rules::kStandHeight;  // body centre above its surface, points
 constexpr double kFrameSeconds = 1.0 / 60;
 // Release points per jump tried before the same ones are tried after a pause, and the pauses.
 constexpr int kPlansPerPause = 6;
 constexpr int kPauses = 3;
+// A landing keeps this far (points) from the ends of the ledges it falls past.
+constexpr double kLedgeEndClearance = 24;
 
 inline double clampTo(double v, double lo, double hi) { return std::max(lo, std::min(v, std::max(lo, hi))); }
 

@@ -9,7 +9,9 @@
 #include <optional>
 
 #include "entities/EntityTypes.h"
+#include "entities/GameRules.h"
 #include "entities/Squirrel.h"
+#include "tools/checker/LevelRules.h"
 #include "tools/levelbot/LevelBotRules.h"
 
 namespace levelbot {
@@ -28,14 +30,16 @@ std::optional<LevelBot::Aim> LevelBot::aim(Point from, Point at, Point pace, Poi
 {
     Squirrel* s = session_.squirrel();
     const double wr = s && s->aimRing ? s->aimRing->contentSize().width : 80;
-    for (int frames = minFrames; frames <= 70; frames += 4) {
+    for (int frames = minFrames; frames * kFrameSeconds <= levelcheck::kLongestThrowFlight + 1e-9; frames += 4) {
         const double t = frames * kFrameSeconds;
         const Point there{at.x + pace.x * (frames + 2), at.y + pace.y * (frames + 2)};
         // The acorn leaves from the aim ring's edge toward the release point; close enough.
-        const double dx = (there.x - from.x) / 32, dy = (there.y - from.y) / 32;
-        const double vx = dx / t, vy = (dy + 0.5 * 29 * t * t) / t;
-        const Point offset{vx / 5 * 32, (vy > 0 ? vy / 1.1 : vy / 0.9) / 5 * 32};
-        if (std::hypot(offset.x, offset.y) < std::max(70.0, 0.3 * wr + 10))
+        constexpr double ptm = game_rules::kPointsPerMetre;
+        const game_rules::Velocity<double> v = game_rules::ballisticVelocity((there.x - from.x) / ptm, (there.y - from.y) / ptm, t);
+        const game_rules::Velocity<double> release = game_rules::throwOffset(v);
+        const Point offset{release.x * ptm, release.y * ptm};
+        // Clear of the distances where a release throws nothing, with a margin.
+        if (std::hypot(offset.x, offset.y) < std::max(game_rules::kThrowCancelDistance, game_rules::kThrowRingFraction * wr) + 10)
             continue;
         if (!BotSession::touchable({from.x + offset.x + cam.x, from.y + offset.y + cam.y}))
             continue;
@@ -158,8 +162,11 @@ std::string LevelBot::survivorNote() const
     // Enemies left standing at the end, by kind: those thrown at (missed, or hit and still
     // alive) and those never in reach of a throw.
     std::map<int, int> missed, unreached;
-    for (const Foe& f : session_.survivors())
+    for (const Foe& f : session_.survivors()) {
         ++(thrownAt_.count(f.entity) ? missed : unreached)[f.tag];
+        if (options_.verbose)
+            std::fprintf(stderr, "  left: enemy %d at %.0f %.0f health %d\n", f.tag, f.at.x, f.at.y, f.health);
+    }
     const std::map<int, const char*> names = {{eTagBird, "bird"}, {eTagSpider, "spider"}, {eTagEgg, "egg"}, {eTagBeehive, "hive"}};
     std::string out;
     for (const auto* group : {&missed, &unreached}) {
