@@ -2,6 +2,7 @@
 
 #include <libdeflate.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -52,7 +53,10 @@ bool decodeCommonPng(const uint8_t* bytes, size_t size, uint32_t& width, uint32_
     uint32_t w = 0, h = 0;
     size_t bpp = 0;
     bool ok = true, ended = false, dataDone = false, inData = false;
-    std::vector<uint8_t> compressed;
+    // The data, where it lies when one chunk holds it all, else gathered here.
+    const uint8_t* data = nullptr;
+    size_t dataSize = 0;
+    std::vector<uint8_t> gathered;
     const bool whole = walkPngChunks(bytes, size, [&](const PngChunk& c) {
         if (c.critical() && !c.checksumRight) return ok = false;
         if (w == 0) {
@@ -69,8 +73,11 @@ bool decodeCommonPng(const uint8_t* bytes, size_t size, uint32_t& width, uint32_
             }
         } else if (c.is("IDAT")) {
             if (dataDone) return ok = false;  // data chunks must follow one another
+            if (inData && gathered.empty()) gathered.assign(data, data + dataSize);
+            if (inData) gathered.insert(gathered.end(), c.data, c.data + c.length);
+            data = c.data;
+            dataSize = c.length;
             inData = true;
-            compressed.insert(compressed.end(), c.data, c.data + c.length);
         } else if (c.is("IEND")) {
             ended = true;
             return false;
@@ -82,39 +89,51 @@ bool decodeCommonPng(const uint8_t* bytes, size_t size, uint32_t& width, uint32_
         }
         return true;
     });
-    if (!whole || !ok || !ended || compressed.empty()) return false;
+    if (!whole || !ok || !ended || !inData) return false;
+    if (!gathered.empty()) {
+        data = gathered.data();
+        dataSize = gathered.size();
+    }
 
+    // Rows inflated to the end of the picture's own buffer, each after its filter byte, then
+    // unfiltered and moved down into place: no second copy of the picture.
     const size_t stride = size_t(w) * bpp;
-    std::vector<uint8_t> raw(size_t(h) * (stride + 1));
+    const size_t rawSize = size_t(h) * (stride + 1);
+    const size_t outSize = size_t(w) * h * 4;
+    const size_t room = std::max(rawSize, outSize);
+    rgba.resize(room);
+    uint8_t* raw = rgba.data() + (room - rawSize);
     static thread_local std::unique_ptr<libdeflate_decompressor, Decompressor> inflater(libdeflate_alloc_decompressor());
     if (!inflater) return false;
     size_t produced = 0;
-    if (libdeflate_zlib_decompress(inflater.get(), compressed.data(), compressed.size(), raw.data(), raw.size(),
-                                   &produced) != LIBDEFLATE_SUCCESS ||
-        produced != raw.size()) {
+    if (libdeflate_zlib_decompress(inflater.get(), data, dataSize, raw, rawSize, &produced) != LIBDEFLATE_SUCCESS ||
+        produced != rawSize) {
         return false;
     }
-    std::vector<uint8_t> zeros(stride, 0);
+    static const std::vector<uint8_t> zeros(size_t(Image::kMaxSide) * 4, 0);
     for (uint32_t y = 0; y < h; ++y) {
-        uint8_t* row = raw.data() + size_t(y) * (stride + 1);
+        uint8_t* row = raw + size_t(y) * (stride + 1);
         const uint8_t* above = y == 0 ? zeros.data() : row - stride;
         if (!unfilter(row[0], row + 1, above, stride, bpp)) return false;
     }
-    rgba.resize(size_t(w) * h * 4);
+    // Row y moves to y × w × 4, never past where it came from (raw rows are longer, or the
+    // raw rows start later in the buffer), so going top down overwrites only rows done.
     for (uint32_t y = 0; y < h; ++y) {
-        const uint8_t* src = raw.data() + size_t(y) * (stride + 1) + 1;
+        const uint8_t* src = raw + size_t(y) * (stride + 1) + 1;
         uint8_t* dst = rgba.data() + size_t(y) * w * 4;
         if (bpp == 4) {
-            std::memcpy(dst, src, stride);
+            std::memmove(dst, src, stride);
         } else {
             for (uint32_t x = 0; x < w; ++x, src += 3, dst += 4) {
-                dst[0] = src[0];
-                dst[1] = src[1];
-                dst[2] = src[2];
+                const uint8_t r = src[0], g = src[1], b = src[2];
+                dst[0] = r;
+                dst[1] = g;
+                dst[2] = b;
                 dst[3] = 255;
             }
         }
     }
+    rgba.resize(outSize);
     width = w;
     height = h;
     return true;
