@@ -7,6 +7,7 @@
 
 #include "engine/AudioEngine.h"
 #include "engine/Application.h"
+#include "engine/Clock.h"
 #include "engine/Dictionary.h"
 #include "engine/Director.h"
 #include "engine/FileUtils.h"
@@ -36,6 +37,10 @@ public:
 
 TEST(Startup, LaunchOnceThenRestoreBackgroundAndForeground) {
     engine::test::Headless headless;
+    // The loading screen moves on after 2 s of wall time, and the held write below waits out
+    // the store's 2 s busy wait: a fixed clock keeps the first screen running throughout.
+    engine::FakeClock clock;
+    engine::Clock::setBackend(&clock);
     state_test::TempDir dir;
     state_test::reportUserFilesPath(dir.path() + "/");
     engine::JavaBridge::registry().setHandler(kActivityClass, "Appirater_EnteredForeground", "(Z)V",
@@ -147,6 +152,7 @@ TEST(Startup, LaunchOnceThenRestoreBackgroundAndForeground) {
     EXPECT_NEAR(GameData.Scale, 2.133333f, 1e-5);
 
     setContextRestoreHook(nullptr);
+    engine::Clock::setBackend(nullptr);
     engine::NotificationCenter::instance().setRecording(false);
     engine::FileUtils::instance().resetAssetRoot();
     engine::JavaBridge::registry().clear();
