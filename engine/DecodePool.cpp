@@ -20,6 +20,8 @@ DecodePool::~DecodePool() {
     {
         std::lock_guard<std::mutex> lock(mutex_);
         stopping_ = true;
+        // At exit nobody can ask for what is still waiting.
+        jobs_.clear();
     }
     wake_.notify_all();
     for (std::thread& t : workers_) t.join();
@@ -51,7 +53,6 @@ void DecodePool::work() {
         {
             std::unique_lock<std::mutex> lock(mutex_);
             wake_.wait(lock, [this] { return stopping_ || !jobs_.empty(); });
-            // Jobs still waiting at the end are done first: their results may yet be asked for.
             if (jobs_.empty()) return;
             job = std::move(jobs_.front());
             jobs_.pop_front();

@@ -88,7 +88,6 @@ private:
         TexFilter minFilter = TexFilter::Linear, magFilter = TexFilter::Linear;
         AtlasPacker packer;
         AtlasSlot white;       // a patch of white texels for colour quads
-        bool pending = false;  // sampled by quads not yet sent to the GL
     };
     // Where a quad's texels come from: texCoord × scale + offset on the GL texture `name`.
     struct Source {

@@ -51,7 +51,6 @@ void GLRenderer::addQuad(unsigned texture, int page, Blend blend, const Vertex q
         batches_.push_back({texture, page, blend, quadIndex, 0});
     }
     ++batches_.back().quads;
-    if (page >= 0) pages_[size_t(page)].pending = true;
     vertices_.insert(vertices_.end(), quad, quad + 4);
 }
 
@@ -93,7 +92,6 @@ void GLRenderer::submitPending() {
     }
     vertices_.clear();
     batches_.clear();
-    for (Page& page : pages_) page.pending = false;
 }
 
 }  // namespace engine

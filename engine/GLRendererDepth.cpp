@@ -51,7 +51,6 @@ void GLRenderer::addDepthQuad(unsigned texture, int page, Blend blend, const Ver
     }
     ++batches_[size_t(index)].quads;
     quadBatch_.push_back(uint32_t(index));
-    if (page >= 0) pages_[size_t(page)].pending = true;
     for (int i = 0; i < 4; ++i) {
         vertices_.push_back(quad[i]);
         vertices_.back().z = z;
@@ -118,7 +117,6 @@ void GLRenderer::submitWithDepth() {
     batches_.clear();
     quadBatch_.clear();
     lastRun_ = -1;
-    for (Page& page : pages_) page.pending = false;
 }
 
 }  // namespace engine

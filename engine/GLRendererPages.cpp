@@ -83,7 +83,7 @@ bool GLRenderer::placeOnPage(Upload& entry, uint32_t width, uint32_t height) {
 }
 
 int GLRenderer::makePage(const TexParams& params) {
-    Page page{0, params.minFilter, params.magFilter, AtlasPacker(pageSize_), {}, false};
+    Page page{0, params.minFilter, params.magFilter, AtlasPacker(pageSize_), {}};
     glGenTextures(1, &page.name);
     bindTexture(page.name);
     drainGLErrors();

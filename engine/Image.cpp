@@ -113,6 +113,8 @@ bool Image::decodePng(const uint8_t* bytes, size_t size, std::string* error) {
         return false;
     }
     if (decodeCommonPng(bytes, size, width_, height_, pixels_)) return true;
+    // What the quick path left behind would only double the memory libpng needs.
+    pixels_ = {};
     DecodeState state;
     state.bytes = bytes;
     state.size = size;

@@ -110,10 +110,11 @@ bool decodeCommonPng(const uint8_t* bytes, size_t size, uint32_t& width, uint32_
         produced != rawSize) {
         return false;
     }
-    static const std::vector<uint8_t> zeros(size_t(Image::kMaxSide) * 4, 0);
+    // Constant data, not a static object: workers may still decode while statics go at exit.
+    static constexpr uint8_t zeros[size_t(Image::kMaxSide) * 4] = {};
     for (uint32_t y = 0; y < h; ++y) {
         uint8_t* row = raw + size_t(y) * (stride + 1);
-        const uint8_t* above = y == 0 ? zeros.data() : row - stride;
+        const uint8_t* above = y == 0 ? zeros : row - stride;
         if (!unfilter(row[0], row + 1, above, stride, bpp)) return false;
     }
     // Row y moves to y × w × 4, never past where it came from (raw rows are longer, or the

@@ -70,7 +70,8 @@ void Texture::setAntiAliased(bool on) {
 
 void Texture::replacePixels(uint32_t width, uint32_t height, std::vector<uint8_t> rgba) {
     if (rgba.size() != size_t(width) * height * 4) return;
-    settle();
+    // A decode still under way is given up, not waited for: these pixels take its place.
+    pending_ = {};
     width_ = width;
     height_ = height;
     pixels_ = std::move(rgba);
