@@ -44,7 +44,7 @@ bool DrawnDialogs::update(engine::Size window) {
 
 void DrawnDialogs::press(bool yes) {
     if (boxes_.empty()) return;
-    const engine::DialogRequest box = boxes_.front();
+    const engine::DialogRequest box = std::move(boxes_.front());
     boxes_.pop_front();
     laidOut_ = false;
     held_ = -1;

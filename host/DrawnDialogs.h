@@ -28,7 +28,6 @@ public:
     // Any box, a one-button one too, holds the game's input while it is asked or shows.
     bool questionOpen() const override { return !boxes_.empty(); }
 
-    bool showing() const { return !boxes_.empty(); }
     // The box on top; null when none.
     const engine::DialogRequest* current() const { return boxes_.empty() ? nullptr : &boxes_.front(); }
     size_t waiting() const { return boxes_.size(); }

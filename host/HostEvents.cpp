@@ -74,7 +74,7 @@ void Program::pollWindowEvents() {
 // While a box shows, the pointer, fingers and keys are its own; the window's other events
 // (quit, minimise, focus) still go on below.
 bool Program::dialogTakes(const SDL_Event& e, float sx, float sy) {
-    if (!drawnDialogs_ || !drawnDialogs_->showing()) return false;
+    if (!drawnDialogs_ || !drawnDialogs_->questionOpen()) return false;
     DrawnDialogs& d = *drawnDialogs_;
     const float fw = float(surface_->width()), fh = float(surface_->height());
     switch (e.type) {

@@ -25,7 +25,6 @@ SaveLock::~SaveLock() { release(); }
 void SaveLock::release() {
     if (fd_ >= 0) close(fd_);
     fd_ = -1;
-    state_ = State::Unavailable;
 }
 
 SaveLock::State SaveLock::take(const std::string& folder) {
@@ -36,15 +35,15 @@ SaveLock::State SaveLock::take(const std::string& folder) {
     if (fd_ < 0) fd_ = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd_ < 0) {
         engine::log("host: no lock on the save folder (%s: %s)", path.c_str(), std::strerror(errno));
-        return state_ = State::Unavailable;
+        return State::Unavailable;
     }
-    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return state_ = State::Held;
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return State::Held;
     const int error = errno;
     close(fd_);
     fd_ = -1;
-    if (error == EWOULDBLOCK) return state_ = State::InUse;
+    if (error == EWOULDBLOCK) return State::InUse;
     engine::log("host: no lock on the save folder (%s: %s)", path.c_str(), std::strerror(error));
-    return state_ = State::Unavailable;
+    return State::Unavailable;
 }
 
 void holdSaveFolder(const Options& options) {

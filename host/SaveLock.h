@@ -25,12 +25,10 @@ public:
     // Unavailable when there is no lock to take (a folder that cannot be read or a file
     // system without locks): the store then finds out by itself what it can write.
     State take(const std::string& folder);
-    State state() const { return state_; }
     void release();
 
 private:
     int fd_ = -1;
-    State state_ = State::Unavailable;
 };
 
 // For main, before host::run: takes the lock on the save folder the options name for the rest

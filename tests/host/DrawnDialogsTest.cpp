@@ -225,7 +225,7 @@ TEST_F(DrawnDialogsTest, KeysScriptsAndTapsAnswer) {
     MessageBox("Inviting friends works in the phone version of the game only.", "Invite friends");
     dialogs.update(kWindow);
     dialogs.cancel();
-    EXPECT_FALSE(dialogs.showing()) << "Escape closes a one-button box";
+    EXPECT_FALSE(dialogs.questionOpen()) << "Escape closes a one-button box";
     EXPECT_TRUE(delivered().empty());
 }
 
