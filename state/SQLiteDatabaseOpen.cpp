@@ -75,6 +75,12 @@ int readText(sqlite3* db, const char* sql, std::string& text) {
     return SQLITE_OK;
 }
 
+// Whether the save's schema can be read at all: SQLITE_OK, or why not.
+int readSchema(sqlite3* db) {
+    std::string tables;
+    return readText(db, "SELECT count(*) FROM sqlite_master", tables);
+}
+
 int tableExists(sqlite3* db, const char* name, bool& exists) {
     std::string count;
     const int rc = readText(
@@ -147,11 +153,10 @@ bool SQLiteDatabase::InitWithPath(const std::string& path) {
         _Disconnect();
         const std::string kept = keepAside(path);
         if (kept.empty()) {
-            tellPlayer(save_messages::openFailedTitle(rc),
-                       string_format("The saved game %s could not be read and cannot be moved aside. Progress "
-                                     "will not be saved.",
-                                     path.c_str()));
-            toldCannotSave_ = true;
+            _TellCannotSave(save_messages::openFailedTitle(rc),
+                            string_format("The saved game %s could not be read and cannot be moved aside. "
+                                          "Progress will not be saved.",
+                                          path.c_str()));
             return false;
         }
         engine::log("The saved game could not be read (%d); it is kept as %s", rc, kept.c_str());
@@ -169,8 +174,7 @@ bool SQLiteDatabase::InitWithPath(const std::string& path) {
         engine::log("Unable to open database!");
         const bool readOnly = db_ && sqlite3_db_readonly(db_, "main") == 1;
         // A save that is read, only not written, is not a store that cannot be opened.
-        std::string tables;
-        const bool read = db_ && readText(db_, "SELECT count(*) FROM sqlite_master", tables) == SQLITE_OK;
+        const bool read = db_ && readSchema(db_) == SQLITE_OK;
         _TellCannotSave(read ? save_messages::kNotSavedTitle : save_messages::openFailedTitle(rc),
                         save_messages::startUpText(path, rc, readOnly));
         return false;
@@ -238,13 +242,11 @@ bool SQLiteDatabase::_OpenForReadingOnly(const std::string& path) {
             engine::log("No wait for a busy save: '%s'", _ErrorText());
         // The other game may hold the file for itself (it does on a full disk); then every
         // read would wait, so this game plays on the defaults instead.
-        std::string tables;
-        if ((readText(db_, "SELECT count(*) FROM sqlite_master", tables) & 0xff) == SQLITE_BUSY) {
+        if ((readSchema(db_) & 0xff) == SQLITE_BUSY) {
             engine::log("The other game keeps the saved game to itself; this one plays on the defaults");
             _Disconnect();
         }
     }
-    tablesReady_ = true;
     _TellCannotSave(save_messages::kInUseTitle, save_messages::inUseText(path));
     return false;
 }

@@ -19,6 +19,7 @@ namespace fs = std::filesystem;
 constexpr unsigned long long kRoomForAWrite = 64 * 1024;
 
 const char* const kKeptUntilRoom = "What you earn is kept while the game runs and saved once there is room.";
+const char* const kKeptUntilFree = "What you earn is kept while the game runs and saved once the file is free.";
 
 enum class Trouble { NoSpace, InUse, NotWritable };
 
@@ -72,9 +73,8 @@ std::string startUpText(const std::string& path, int rc, bool readOnly) {
                                  "the folder %s. %s",
                                  folder.c_str(), kKeptUntilRoom);
         case Trouble::InUse:
-            return string_format("Progress cannot be saved for now: another program is using the save file %s. "
-                                 "What you earn is kept while the game runs and saved once the file is free.",
-                                 path.c_str());
+            return string_format("Progress cannot be saved for now: another program is using the save file %s. %s",
+                                 path.c_str(), kKeptUntilFree);
         case Trouble::NotWritable:
             break;
     }
@@ -90,9 +90,8 @@ std::string writeFailedText(const std::string& path, int rc) {
                                  "folder %s. %s",
                                  folderOf(path).c_str(), kKeptUntilRoom);
         case Trouble::InUse:
-            return string_format("Progress could not be saved: another program is using the save file %s. What you "
-                                 "earn is kept while the game runs and saved once the file is free.",
-                                 path.c_str());
+            return string_format("Progress could not be saved: another program is using the save file %s. %s",
+                                 path.c_str(), kKeptUntilFree);
         case Trouble::NotWritable:
             break;
     }
