@@ -1,10 +1,7 @@
 #pragma once
 // Pieces the enemy creatures share: the base name of a picture, the counting of a kill, the
 // off-screen arrow picture, and switching a finished body off.
-#include <cstdint>
 #include <string>
-
-#include <box2d/box2d.h>
 
 #include "engine/Actions.h"
 #include "engine/Node.h"

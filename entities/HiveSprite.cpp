@@ -130,10 +130,7 @@ void HiveSprite::OnContactAcorn(SpriteEX* other) {
         body->SetType(b2_dynamicBody);
     angerTimer = 10;
     silenceBuzz();
-    if (!deathHandled) {
-        countDestroyed();
-        deathHandled = true;
-    }
+    countDestroyed();
 }
 
 void HiveSprite::checkAttackTime(int damage) {

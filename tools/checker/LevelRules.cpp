@@ -209,6 +209,11 @@ bool numberFromFileName(const std::string& path, int& number)
     return true;
 }
 
+bool throwMeets(double fromX, double fromY, double toX, double toY, double levelHeight)
+{
+    return std::hypot(toX - fromX, toY - fromY) <= kMovingEnemyReach && throwReaches(fromX, fromY, toX, toY, levelHeight);
+}
+
 bool throwReaches(double fromX, double fromY, double toX, double toY, double levelHeight)
 {
     constexpr double ptm = game_rules::kPointsPerMetre;
@@ -580,14 +585,14 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
             fault(level->line, "no enemy on the first screen (" + fmt(x0) + "-" + fmt(x0 + kFirstScreenW) + ", " + fmt(y0) + "-"
                                    + fmt(y0 + kFirstScreenH) + ")");
     }
-    auto hittable = [&](double tx, double ty, double within) {
+    auto hittable = [&](double tx, double ty) {
         for (size_t i = 0; i < surfaces.size(); ++i) {
             if (!reached[i])
                 continue;
             const Surface& s = surfaces[i];
             for (double x = s.x1; x <= s.x2 + 16; x += 32) {
                 const double fx = std::min(x, s.x2), fy = s.y + kStandHeight;
-                if (std::hypot(tx - fx, ty - fy) <= within && throwReaches(fx, fy, tx, ty, height))
+                if (throwMeets(fx, fy, tx, ty, height))
                     return true;
             }
         }
@@ -599,19 +604,19 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
         if (e->name == "bird") {
             bool met = false;
             for (const Place& p : places)
-                met = met || hittable(p.x, p.y, kMovingEnemyReach);
+                met = met || hittable(p.x, p.y);
             if (!met)
                 fault(e->line, "<bird> at (" + fmt(at.first) + ", " + fmt(at.second) + "): its patrol (" + fmt(at.first) + "-"
                                    + fmt(at.first + kBirdPatrol) + ") cannot be hit by a throw from any place the squirrel reaches");
             continue;
         }
-        if (!hittable(at.first, at.second, kMovingEnemyReach)) {
+        if (!hittable(at.first, at.second)) {
             fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + ") cannot be hit by a throw from any place the squirrel reaches");
             continue;
         }
         // A spider must stay in reach wherever it walks, an egg's spiders wherever they land.
         for (const Place& p : places)
-            if (!hittable(p.x, p.y, kMovingEnemyReach)) {
+            if (!hittable(p.x, p.y)) {
                 fault(e->line, "<" + e->name + "> at (" + fmt(at.first) + ", " + fmt(at.second) + "): " + p.what + " at (" + fmt(p.x) + ", "
                                    + fmt(p.y) + ") cannot be hit by a throw from any place the squirrel reaches");
                 break;

@@ -74,6 +74,8 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
 // Whether an acorn thrown by a squirrel whose body centre is at (fromX, fromY) can reach the
 // point (toX, toY) below the level's top edge at levelHeight (all design points).
 bool throwReaches(double fromX, double fromY, double toX, double toY, double levelHeight);
+// The same, for a throw of sure reach: no farther than kMovingEnemyReach.
+bool throwMeets(double fromX, double fromY, double toX, double toY, double levelHeight);
 
 // An item's box on the level (design points): its centre and half sizes.
 struct ItemBox {

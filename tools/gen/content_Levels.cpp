@@ -653,7 +653,7 @@ Built generatedLevel(int number, uint64_t seed)
             const Spot& s = b.spots()[i];
             const double from = s.y + levelcheck::kStandHeight;
             for (double at = s.x1 + 24; at <= s.x2 - 24; at += 16)
-                if (std::hypot(x - at, y - from) <= levelcheck::kMovingEnemyReach && levelcheck::throwReaches(at, from, x, y, height))
+                if (levelcheck::throwMeets(at, from, x, y, height))
                     return true;
         }
         return false;

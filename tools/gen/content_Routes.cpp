@@ -138,8 +138,7 @@ double throwingPlace(const route::Surface& s, double x, double y, double levelHe
     double best = std::nan("");
     const double from = s.y + levelcheck::kStandHeight;
     for (double at = s.x1 + 24; at <= s.x2 - 24; at += 16)
-        if (std::hypot(x - at, y - from) <= levelcheck::kMovingEnemyReach && levelcheck::throwReaches(at, from, x, y, levelHeight)
-            && (std::isnan(best) || std::fabs(at - x) < std::fabs(best - x)))
+        if (levelcheck::throwMeets(at, from, x, y, levelHeight) && (std::isnan(best) || std::fabs(at - x) < std::fabs(best - x)))
             best = at;
     return best;
 }

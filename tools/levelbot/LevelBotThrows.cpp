@@ -39,7 +39,7 @@ std::optional<LevelBot::Aim> LevelBot::aim(Point from, Point at, Point pace, Poi
         const game_rules::Velocity<double> release = game_rules::throwOffset(v);
         const Point offset{release.x * ptm, release.y * ptm};
         // Clear of the distances where a release throws nothing, with a margin.
-        if (std::hypot(offset.x, offset.y) < std::max(game_rules::kThrowCancelDistance, game_rules::kThrowRingFraction * wr) + 10)
+        if (std::hypot(offset.x, offset.y) < std::max(levelcheck::kThrowMinOffset, game_rules::kThrowRingFraction * wr + 10))
             continue;
         if (!BotSession::touchable({from.x + offset.x + cam.x, from.y + offset.y + cam.y}))
             continue;
