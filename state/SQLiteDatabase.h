@@ -114,7 +114,8 @@ private:
 
     // ---- tables (SQLiteDatabaseTables.cpp) ----
     // Runs `work` in one transaction opened with `begin`: all of it is stored, or nothing.
-    bool _InTransaction(const char* begin, bool (SQLiteDatabase::*work)());
+    // On failure `failure`, when given, gets SQLite's extended result saying why.
+    bool _InTransaction(const char* begin, bool (SQLiteDatabase::*work)(), int* failure = nullptr);
     // Creates what is missing; false when a table or a seed could not be written.
     bool _CheckTables();
     bool _EmptyTables();
@@ -125,6 +126,8 @@ private:
     // keeps it held and tells the player (once). True when nothing is held any more.
     bool _WriteHeldUnlessGrouped();
     bool _WriteHeld(bool tellPlayer);
+    // The tables, when a store opened on a full disk has none yet, then every held row.
+    bool _StoreHeld();
     bool _WriteHeldRows();
     bool _WriteVar(const std::string& name, const HeldWrites::Var& held);
     bool _WriteLevel(int id, const HeldWrites::Level& held);

@@ -8,10 +8,10 @@
 #include "state/SQLiteDatabaseTables.h"
 #include "state/SQLiteStatement.h"
 
-bool SQLiteDatabase::_InTransaction(const char* begin, bool (SQLiteDatabase::*work)()) {
-    if (!_Exec(begin)) return false;
-    if ((this->*work)() && _Exec("COMMIT")) return true;
-    // A failed commit may have ended the transaction itself.
+bool SQLiteDatabase::_InTransaction(const char* begin, bool (SQLiteDatabase::*work)(), int* failure) {
+    if (_Exec(begin) && (this->*work)() && _Exec("COMMIT")) return true;
+    if (failure) *failure = db_ ? sqlite3_extended_errcode(db_) : SQLITE_CANTOPEN;
+    // A failed commit may have ended the transaction itself; a failed begin opened none.
     if (db_ && !sqlite3_get_autocommit(db_)) _Exec("ROLLBACK");
     return false;
 }

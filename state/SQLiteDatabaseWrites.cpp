@@ -40,19 +40,12 @@ bool SQLiteDatabase::_WriteHeld(bool tellPlayer) {
     if (refuseWrites_) return false;
     int rc = SQLITE_CANTOPEN;
     if (db_) {
-        bool stored = _Exec("BEGIN IMMEDIATE");
-        // A store opened on a full disk makes its tables with the first write that succeeds.
-        if (stored && !tablesReady_) stored = _CheckTables();
-        stored = stored && _WriteHeldRows() && _Exec("COMMIT");
-        if (stored) {
+        if (_InTransaction("BEGIN IMMEDIATE", &SQLiteDatabase::_StoreHeld, &rc)) {
             tablesReady_ = true;
             held_.clear();
             lastWriteError_ = 0;
             return true;
         }
-        rc = sqlite3_extended_errcode(db_);
-        // A failed commit may have ended the transaction itself.
-        if (!sqlite3_get_autocommit(db_)) _Exec("ROLLBACK");
     } else {
         if (!held_.vars().empty()) engine::log("Error in SetVar: '%s'", _ErrorText());
         if (!held_.levels().empty()) engine::log("Error while replacing data. '%s'", _ErrorText());
@@ -64,6 +57,9 @@ bool SQLiteDatabase::_WriteHeld(bool tellPlayer) {
     if (tellPlayer) _TellCannotSave(save_messages::kNotSavedTitle, save_messages::writeFailedText(path_, rc));
     return false;
 }
+
+// A store opened on a full disk makes its tables with the first write that succeeds.
+bool SQLiteDatabase::_StoreHeld() { return (tablesReady_ || _CheckTables()) && _WriteHeldRows(); }
 
 bool SQLiteDatabase::_WriteHeldRows() {
     for (const auto& [name, held] : held_.vars())
