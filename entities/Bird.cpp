@@ -13,6 +13,7 @@
 #include "entities/CreatureSupport.h"
 #include "entities/EntityBodies.h"
 #include "entities/EntityEffects.h"
+#include "entities/GameRules.h"
 #include "entities/NestSprite.h"
 #include "entities/Squirrel.h"
 #include "level/LevelScene.h"
@@ -119,7 +120,7 @@ void Bird::initBird(float, bool, int x, int y, std::string image, int nest) {
     if (k.throwsEggs) canThrow = true;
 
     home = engine::Vec2(static_cast<float>(px), static_cast<float>(py));
-    patrolEnd = engine::Vec2(px + 200 * s, static_cast<float>(py));
+    patrolEnd = engine::Vec2(px + static_cast<float>(game_rules::kBirdPatrol) * s, static_cast<float>(py));
     nestId = nest;
     setTag(eTagBird);
 

@@ -167,4 +167,11 @@ constexpr double kThrowReachX = 230;
 constexpr double kThrowReachUp = 150;
 constexpr double kThrowReachDown = 95;
 
+// ---------------------------------------------------------------- the creatures
+
+// A bird patrols this far right of where it starts (design points), and is this wide either
+// side of its centre.
+constexpr double kBirdPatrol = 200;
+constexpr double kBirdHalfWidth = 30;
+
 }  // namespace game_rules

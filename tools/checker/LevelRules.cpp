@@ -493,10 +493,12 @@ std::vector<Fault> checkLevel(const std::string& bytes, const std::string& url, 
             items.push_back({&e, {x + w / 2 + 22, y - h / 2 + 14, w / 2, h / 2}});
         } else if (e.name == "bird") {
             enemies.push_back({&e, {x, y}});
-            items.push_back({&e, {x, y, 30, 22}});
+            items.push_back({&e, {x, y, game_rules::kBirdHalfWidth, 22}});
             checkInside(e, x, y);
-            if (!inside(x - 30, y - 32) || !inside(x + 230, y + 32))
-                fault(e.line, "<bird> patrol (" + fmt(x - 30) + "-" + fmt(x + 230) + ", " + fmt(y - 32) + "-" + fmt(y + 32) + ") leaves the level");
+            const double left = x - game_rules::kBirdHalfWidth, right = x + kBirdPatrol + game_rules::kBirdHalfWidth;
+            const double low = y - kBirdPatrolHalfHeight, high = y + kBirdPatrolHalfHeight;
+            if (!inside(left, low) || !inside(right, high))
+                fault(e.line, "<bird> patrol (" + fmt(left) + "-" + fmt(right) + ", " + fmt(low) + "-" + fmt(high) + ") leaves the level");
         } else if (e.name == "acorn" || e.name == "nest" || e.name == "egg" || e.name == "spider"
                    || e.name == "hive" || e.name == "beehive" || e.name == "hand") {
             checkInside(e, x, y);

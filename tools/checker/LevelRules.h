@@ -28,11 +28,12 @@ using game_rules::kThrowReachX;
 constexpr double kThrowMinOffset = game_rules::kThrowCancelDistance + 10;
 // The longest flight a throw is aimed with (seconds): longer lobs rarely meet a moving enemy.
 constexpr double kLongestThrowFlight = 70.0 / 60;
-// Where moving enemies go, in design points: a bird patrols this far right of where it
-// starts; a hatching egg throws its spiders up to this high and this far either side, and a
+// Where moving enemies go, in design points: a bird patrols as the game says, up to this far
+// above and below its line; a hatching egg throws its spiders up to this high and this far either side, and a
 // spider walks on the ground this far either side of its start; a walking spider's body
 // centre is this high above its surface, and its walk is checked at places this far apart.
-constexpr double kBirdPatrol = 200.0;
+constexpr double kBirdPatrol = game_rules::kBirdPatrol;
+constexpr double kBirdPatrolHalfHeight = 32.0;
 constexpr double kHatchRise = 110.0;
 constexpr double kHatchReachX = 160.0;
 constexpr double kSpiderAbove = 14.0;

@@ -483,18 +483,21 @@ Kind pickKind(const std::vector<Weighted>& theme, double difficulty, Prng& r)
 // A bird's patrol box must stay inside the level and clear of every walked surface.
 bool birdFits(Builder& b, int x, int y)
 {
-    if (x - 30 < 0 || x + 230 > b.width() || y - 32 < kFloor || y + 32 > b.height() - 40)
+    constexpr int back = int(game_rules::kBirdHalfWidth);
+    constexpr int ahead = int(levelcheck::kBirdPatrol + game_rules::kBirdHalfWidth);
+    constexpr int half = int(levelcheck::kBirdPatrolHalfHeight);
+    if (x - back < 0 || x + ahead > b.width() || y - half < kFloor || y + half > b.height() - 40)
         return false;
     for (const Spot& s : b.spots()) {
-        if (s.x2 < x - 30 || s.x1 > x + 230)
+        if (s.x2 < x - back || s.x1 > x + ahead)
             continue;
-        bool above = y - 32 >= s.y + 50;
-        bool below = y + 32 <= s.y - 40;
+        bool above = y - half >= s.y + 50;
+        bool below = y + half <= s.y - 40;
         if (!above && !below)
             return false;
     }
     // Nothing attacks the squirrel where it starts.
-    return std::hypot(std::max(0.0, double(x - 30 - b.startX())), double(y - kStartY)) > 150 + 40;
+    return std::hypot(std::max(0.0, double(x - back - b.startX())), double(y - kStartY)) > 150 + 40;
 }
 
 bool farFromStart(const Builder& b, double x, double y)
